@@ -1,0 +1,437 @@
+// When balancing may stop: the flow error still left, estimated from the run's own changes, against the
+// flows of the same network solved far past the tolerance.
+#include "common/ModelFixture.h"
+#include "common/NetworkGenerator.h"
+#include "common/RecordingSimulationUi.h"
+#include "common/test_network.h"
+#include "model/network_load.h"
+#include "model/node_keys.h"
+#include "model/undo.h"
+#include "platform/System.h"
+#include "solver/balance.h"
+#include "solver/driver.h"
+#include "solver/fan_curves.h"
+
+#include <Eigen/SparseLU>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+// The largest flow changes (m³/s) of `sweeps` sweeps, and the changes that the same law gives after them.
+struct ChangeSequence {
+    const char *what;
+    std::function<double(int)> change; // of sweep k, from 1
+    int sweeps;
+    bool settles; // the changes die away: the error left is the sum of those still to come
+};
+
+} // namespace
+
+TEST(FlowErrorLeft, OnlyChangesThatShrinkSteadilyGiveAnErrorAndItCoversTheChangesStillToCome) {
+    const double pi = std::acos(-1.0);
+    const ChangeSequence cases[] = {
+        {"shrinking by a tenth each sweep", [](int k) { return std::pow(0.9, k); }, 40, true},
+        // Two parts of the error turning against each other: the last sweep caught the changes at their
+        // smallest, at a tenth of their size a few sweeps before.
+        {"swelling and shrinking while dying away",
+         [pi](int k) { return std::pow(0.95, k) * (1.2 + std::cos(2 * pi * k / 20)); }, 70, true},
+        {"standing still", [](int) { return 1e-4; }, 40, false},
+        {"growing", [](int k) { return 1e-6 * std::pow(1.1, k); }, 40, false},
+        {"swelling and shrinking for ever", [pi](int k) { return 1e-4 * (1.2 + std::cos(2 * pi * k / 20)); },
+         70, false},
+        {"by turns larger and smaller", [](int k) { return k % 2 ? 2e-4 : 1e-4; }, 41, false},
+        {"shrinking, but the last sweep's change grew", [](int k) { return std::pow(0.5, k < 40 ? k : 38); },
+         40, false},
+        {"too few sweeps to tell", [](int k) { return std::pow(0.1, k); }, 3, false},
+    };
+    for (const ChangeSequence &c : cases) {
+        std::vector<double> changes;
+        for (int k = 1; k <= c.sweeps; ++k)
+            changes.push_back(c.change(k));
+        const double left = FlowErrorLeft(changes);
+        if (!c.settles) {
+            EXPECT_EQ(left, Infinite) << c.what;
+            continue;
+        }
+        // The flows still move by the sum of the changes to come.
+        double toCome = 0;
+        for (int k = c.sweeps + 1; c.change(k) > 1e-12 * changes.back(); ++k)
+            toCome += c.change(k);
+        EXPECT_GE(left, toCome * (1 - 1e-9)) << c.what;
+        EXPECT_LE(left, 10 * toCome) << c.what; // an estimate, not a refusal
+    }
+    EXPECT_EQ(FlowErrorLeft({0.5, 0.2, 0.0}), 0.0) << "flows that no longer move";
+}
+
+namespace {
+
+class SolvedNetworks : public ModelTest {
+protected:
+    RecordingSimulationUi ui;
+    void SetUp() override {
+        ModelTest::SetUp();
+        ActiveWindow = 0;
+        VB::SetLocaleDecimalSeparatorOverride('.');
+    }
+    void TearDown() override {
+        ActiveWindow = -1;
+        VB::SetLocaleDecimalSeparatorOverride(0);
+    }
+};
+
+// Pressure (Pa) of the airway's fans at flow q by straight lines between the stored curve points (the
+// eleventh closing the curve at zero pressure), for their number, arrangement and curve percentage.
+double curvePressure(int a, double q) {
+    const int f = AirwayFan(a);
+    const int n = std::max(1, static_cast<int>(AirwayFanCount(a)));
+    const bool series = (AirwayFlags(a) & AirwayFlag::FansInSeries) != 0;
+    auto flow = [&](int p) { return FanCurveFlow(p, f) * (series ? 1.0 : n); };
+    auto pressure = [&](int p) {
+        const double c = AirwayCurvePercent(a) / 100.0;
+        return (FanCurvePressure(1, p, f) * (1 - c) + FanCurvePressure(2, p, f) * c) * (series ? n : 1.0);
+    };
+    if (q < flow(1))
+        return pressure(1);
+    for (int p = 2; p <= 11; ++p)
+        if (q < flow(p))
+            return pressure(p - 1) +
+                   (q - flow(p - 1)) * (pressure(p) - pressure(p - 1)) / (flow(p) - flow(p - 1));
+    return 0;
+}
+
+// Pressure lost along airway a at its flow (Pa): friction less what its fans or its fixed pressure add.
+double dropOf(int a) {
+    const double q = AirwayFlow(a);
+    const double added = AirwayFan(a) == -1 ? AirwayPressure(a) : AirwayFan(a) > 0 ? curvePressure(a, q) : 0;
+    return AirwayResistance(a) * q * std::fabs(q) - added;
+}
+
+// The flows (m³/s, by airway number, as drawn) of the network as it stands, fan curves checked, solved
+// anew by Newton's method on every airway's flow and junction's pressure at once, each step from a sparse
+// LU factorisation, the residuals in extended precision: fixed quantities keep theirs, bulkheads carry
+// none, no resistance is below 1e-15 Ns²/m⁸. Fails the test unless both laws hold far within any tolerance.
+std::map<int32_t, double> referenceFlows() {
+    const int n = AirwayCount;
+    std::unordered_map<Currency, int> junction; // the surface, -1, is held at 0
+    auto at = [&](Currency k) {
+        return k == SurfaceNodeKey ? -1 : n + junction.emplace(k, junction.size()).first->second;
+    };
+    std::vector<std::array<int, 2>> ends(n + 1);
+    for (int a = 1; a <= n; ++a)
+        ends[a] = {at(AirwayStartKey(a)), at(AirwayEndKey(a))};
+    using Values = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+    Values x = Values::Zero(n + junction.size()), f(x.size()); // the flows, then the pressures (m³/s, Pa)
+    auto p = [&](int i) { return i < 0 ? 0.0L : x[i]; };
+    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
+    double change = INFINITY;
+    for (int step = 0;; ++step) {
+        // Each airway's law, its slope at first as at 100 m³/s for flows of no size yet, and each junction's
+        // balance; done once the flows stand still far within any tolerance tested.
+        f.setZero();
+        std::vector<Eigen::Triplet<double>> terms;
+        for (int a = 1; a <= n; ++a) {
+            const bool fixed = AirwayFlags(a) & AirwayFlag::FixedFlow,
+                       known = fixed || AirwayResistance(a) >= BulkheadResistance;
+            const long double q = x[a - 1] = fixed ? AirwayFlow(a) : x[a - 1],
+                              r = std::max(AirwayResistance(a), 1e-15f);
+            auto fan = [a](double v) {
+                return AirwayFan(a) == -1 ? AirwayPressure(a) : AirwayFan(a) > 0 ? curvePressure(a, v) : 0;
+            };
+            f[a - 1] = known ? 0 : r * q * std::fabs(q) - fan(q) - p(ends[a][0]) + p(ends[a][1]);
+            const double rise = (fan(q + 1e-6) - fan(q - 1e-6)) / 2e-6;
+            terms.emplace_back(a - 1, a - 1,
+                               known ? 1
+                                     : double(2 * r * std::max(std::fabs(q), step ? 1e-12L : 100.0L) - rise));
+            for (const int k : {0, 1})
+                if (ends[a][k] >= 0) {
+                    f[ends[a][k]] += k ? q : -q;
+                    terms.emplace_back(ends[a][k], a - 1, k ? 1 : -1);
+                    if (!known)
+                        terms.emplace_back(a - 1, ends[a][k], k ? 1 : -1);
+                }
+        }
+        if (change <= 1e-6 || step > 100)
+            break;
+        Eigen::SparseMatrix<double> jacobian(x.size(), x.size());
+        jacobian.setFromTriplets(terms.begin(), terms.end());
+        if (step == 0)
+            lu.analyzePattern(jacobian);
+        lu.factorize(jacobian);
+        const Eigen::VectorXd d = lu.solve(f.cast<double>());
+        x -= d.cast<long double>();
+        change = d.head(n).cwiseAbs().maxCoeff();
+    }
+    EXPECT_LE(double(f.head(n).cwiseAbs().maxCoeff()), 1e-9) << "Pa off an airway's law";
+    EXPECT_LE(double(f.tail(junction.size()).cwiseAbs().maxCoeff()), 1e-12)
+        << "m³/s off a junction's balance";
+    std::map<int32_t, double> flows;
+    for (int a = 1; a <= n; ++a)
+        flows[AirwayNumber(a)] = static_cast<double>(x[a - 1]);
+    return flows;
+}
+
+// The flows of a solved network obey both laws: air is neither made nor lost at a junction, and the
+// pressures round every closed path of airways that set their own flow add up to nothing.
+void expectBothLaws(const std::string &what) {
+    std::unordered_map<Currency, double> net, through;
+    for (int a = 1; a <= AirwayCount; ++a) {
+        net[AirwayEndKey(a)] += AirwayFlow(a);
+        net[AirwayStartKey(a)] -= AirwayFlow(a);
+        through[AirwayEndKey(a)] += std::fabs(AirwayFlow(a));
+    }
+    for (const auto &[key, sum] : net) {
+        if (key == SurfaceNodeKey)
+            continue;
+        EXPECT_LE(std::fabs(sum), 1e-5 * through[key] + 1e-6) << what << " junction " << key;
+    }
+
+    testnet::ExpectPressuresAgree(dropOf, what);
+}
+
+// Every airway's flow after a whole run, by airway number, in the direction it was drawn in (m³/s).
+std::map<int32_t, double> solvedFlows(const std::function<void()> &load, float maxError, int sweeps) {
+    load();
+    std::map<int32_t, std::array<int32_t, 3>> drawnStart;
+    for (int a = 1; a <= AirwayCount; ++a)
+        drawnStart[AirwayNumber(a)] = {AirwayStart(1, a), AirwayStart(2, a), AirwayStart(3, a)};
+    MaxError = maxError;
+    MaxIterations = sweeps;
+    AnalysisMode = 0;
+    ShowProgress = 0;
+    ScriptedDialogs boxes; // a convergence question fails the test
+    Simulate();
+    EXPECT_TRUE(NetworkBalanced);
+    std::map<int32_t, double> flows;
+    for (int a = 1; a <= AirwayCount; ++a) {
+        const bool asDrawn = drawnStart[AirwayNumber(a)] ==
+                             std::array<int32_t, 3>{AirwayStart(1, a), AirwayStart(2, a), AirwayStart(3, a)};
+        flows[AirwayNumber(a)] = asDrawn ? AirwayFlow(a) : -AirwayFlow(a);
+    }
+    return flows;
+}
+
+} // namespace
+
+TEST_F(SolvedNetworks, AtTheDefaultToleranceEveryFlowLiesWithinItOfTheSolution) {
+    auto example = [](const char *name) {
+        return [name] {
+            NetworkFileName = std::string(GUSTROM_SOURCE_DIR) + "/examples/" + name;
+            LoadMode = 1;
+            ASSERT_EQ(LoadNetwork(), LoadOutcome::Loaded);
+        };
+    };
+    // Every case as a user runs it: the default tolerance and the shipped Max Iterations.
+    const struct {
+        const char *what;
+        std::function<void()> load;
+    } cases[] = {
+        {"examples/teaching.sim", example("teaching.sim")},
+        {"examples/mine.sim", example("mine.sim")},
+        {"a generated mine of 5,000 airways",
+         [] {
+             GenerateNetwork(5000, 7);
+             LevelRange(1, 1) = LevelRange(1, 2) = 1000; // its surface
+         }},
+        // A slower part of the error surfaces only after the faster ones have died away.
+        {"a generated mine of 2,000 airways",
+         [] {
+             GenerateNetwork(2000, 8);
+             LevelRange(1, 1) = LevelRange(1, 2) = 1000;
+         }},
+        // Panels of drives and cross-cuts on four levels.
+        {"a generated multi-level mine of 5,000 airways", [] { GenerateMultiLevelMine(5000, 11); }},
+        // Levels so wide and so often joined that their junctions are eliminated by nested dissection.
+        {"a generated grid mine of 32,000 airways",
+         [] {
+             UndoBufferSize = 70000; // the reversals of half its airways, recorded before and after
+             GenerateGridMine(6, 50, 2, 4);
+         }},
+    };
+    for (const auto &c : cases) {
+        const std::map<int32_t, double> solution = solvedFlows(c.load, 1e-7f, 30000);
+        expectBothLaws(c.what);
+        const std::map<int32_t, double> flows = solvedFlows(c.load, 0.05f, 50);
+        ASSERT_EQ(flows.size(), solution.size()) << c.what;
+        for (const auto &[number, q] : flows)
+            EXPECT_NEAR(q, solution.at(number), 0.05) << c.what << " airway " << number;
+    }
+}
+
+TEST_F(SolvedNetworks, AMultiLevelMineOf30000AirwaysBalancesWithNoMessageAndNoQuestion) {
+    GenerateMultiLevelMine(30000, 5);
+    MaxError = 0.05f;
+    MaxIterations = 50;
+    AnalysisMode = 0;
+    ShowProgress = 0;
+    ScriptedDialogs boxes; // the mesh memory message or a convergence question fails the test
+    Simulate();
+    EXPECT_TRUE(NetworkBalanced);
+    EXPECT_EQ(Errorlist, std::vector<std::string>{});
+}
+
+namespace {
+
+// How a generated mine is edited before it is run, as users edit theirs.
+enum class Edit { TwentyAtOneHundredth, TwentyAtOneMillionth, OneWithoutResistance, WildStoredFlows };
+
+// Ordinary airways of the network: no fan, no fixed quantity, no bulkhead.
+std::vector<int> ordinaryAirways() {
+    std::vector<int> ordinary;
+    for (int a = 1; a <= AirwayCount; ++a)
+        if (AirwayFan(a) == 0 && !(AirwayFlags(a) & AirwayFlag::FixedFlow) &&
+            AirwayResistanceType(a) != BulkheadPreset && AirwayResistance(a) < 1000)
+            ordinary.push_back(a);
+    return ordinary;
+}
+
+void editMine(int airways, Edit edit) {
+    GenerateMultiLevelMine(airways, 23);
+    ResetUndoSteps(); // as a network opened anew: its reversals go to an empty undo log
+    std::mt19937 random(static_cast<uint32_t>(airways) + static_cast<uint32_t>(edit));
+    const std::vector<int> ordinary = ordinaryAirways();
+    auto typed = [&](int count, float resistance) {
+        for (int k = 0; k < count; ++k) {
+            const int a = ordinary[random() % ordinary.size()];
+            AirwayResistanceType(a) = 50;
+            AirwayResistance(a) = resistance;
+        }
+    };
+    switch (edit) {
+    case Edit::TwentyAtOneHundredth:
+        return typed(20, 0.01f);
+    case Edit::TwentyAtOneMillionth:
+        return typed(20, 1e-6f);
+    case Edit::OneWithoutResistance:
+        return typed(1, 0.0f);
+    case Edit::WildStoredFlows: {
+        std::uniform_real_distribution<float> wild(-5000, 5000);
+        for (int a : ordinary)
+            AirwayFlow(a) = wild(random);
+        return;
+    }
+    }
+}
+
+class EditedMines : public SolvedNetworks, public ::testing::WithParamInterface<int> {};
+
+} // namespace
+
+TEST_P(EditedMines, BalanceAtTheDefaultsWithinTheToleranceOfTheSolution) {
+    const int airways = GetParam();
+    for (Edit edit : {Edit::TwentyAtOneHundredth, Edit::TwentyAtOneMillionth, Edit::OneWithoutResistance,
+                      Edit::WildStoredFlows}) {
+        const std::string what = std::to_string(airways) + " airways, edit " + std::to_string(int(edit));
+        const std::map<int32_t, double> solution =
+            solvedFlows([&] { editMine(airways, edit); }, 1e-7f, 30000);
+        expectBothLaws(what);
+        const std::map<int32_t, double> flows = solvedFlows([&] { editMine(airways, edit); }, 0.05f, 50);
+        ASSERT_EQ(flows.size(), solution.size()) << what;
+        for (const auto &[number, q] : flows)
+            EXPECT_NEAR(q, solution.at(number), 0.05) << what << " airway " << number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditedMines, ::testing::Values(5000, 17000, 30000));
+
+namespace {
+
+// A ring of airways: each airway's number, with +1 where the ring runs as the airway is drawn.
+using Ring = std::vector<std::pair<int32_t, int>>;
+
+// Gives `count` meshes of four ordinary airways below the surface, each on junctions of its own,
+// resistance r (Ns²/m⁸): every second one a ring, the others but for one airway, chains of three. Returns
+// the rings.
+std::vector<Ring> ringsAndChains(int count, float r) {
+    RunState = ErrorLevel = 0; // as a run meshes it
+    testnet::CheckAndMesh();
+    const std::vector<int> ordinary = ordinaryAirways();
+    std::set<Currency> taken{SurfaceNodeKey};
+    std::vector<Ring> rings;
+    for (int m = 1; m <= MeshCount && count > 0; ++m) {
+        const int first = MeshStart(m), last = MeshStart(m + 1);
+        Ring ring;
+        for (int i = first; i < last && last - first == 4; ++i) {
+            const int a = std::abs(MeshAirwayList(i));
+            if (std::binary_search(ordinary.begin(), ordinary.end(), a) && !taken.count(AirwayStartKey(a)) &&
+                !taken.count(AirwayEndKey(a)))
+                ring.emplace_back(a, i == first || MeshAirwayList(i) > 0 ? 1 : -1);
+        }
+        if (ring.size() != 4)
+            continue;
+        ring.resize(4 - count % 2);
+        for (auto &[a, along] : ring) {
+            taken.insert({AirwayStartKey(a), AirwayEndKey(a)});
+            AirwayResistanceType(a) = TypedPreset;
+            AirwayResistance(a) = r;
+            a = AirwayNumber(a);
+        }
+        if (count-- % 2 == 0)
+            rings.push_back(ring);
+    }
+    return rings;
+}
+
+} // namespace
+
+TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheToleranceOfAnIndependentSolve) {
+    // Rings and chains of airways of tiny or no resistance (the independent solve takes 0 and 1e-20 alike,
+    // as 1e-15 Ns²/m⁸); then none (-1), but fans at a tenth of their pressure leave many drives stagnant.
+    const struct {
+        int airways;
+        float r, fans;
+        std::vector<float> tolerances;
+    } cases[] = {{5000, 0, 1, {0.05f, 1e-3f}},       {5000, 1e-20f, 1, {0.05f, 1e-3f}},
+                 {5000, 1e-9f, 1, {0.05f, 1e-3f}},   {30000, 0, 1, {0.05f, 1e-3f}},
+                 {30000, 1e-20f, 1, {0.05f, 1e-3f}}, {30000, 1e-9f, 1, {0.05f, 1e-3f}},
+                 {17486, -1, 0.1f, {1e-5f}}};
+    std::map<int32_t, double> solution;
+    for (const auto &c : cases) {
+        std::vector<Ring> rings;
+        const auto load = [&] {
+            GenerateNetwork(c.airways, 7);
+            LevelRange(1, 1) = LevelRange(1, 2) = 1000; // its surface
+            for (int p = 1; p <= 10; ++p)
+                for (const int f : {1, 2})
+                    FanCurvePressure(1, p, f) *= c.fans, FanCurvePressure(2, p, f) *= c.fans;
+            rings = c.r < 0 ? rings : ringsAndChains(28, c.r);
+            ResetUndoSteps(); // as a network opened anew: its reversals go to an empty undo log
+        };
+        load();
+        ASSERT_EQ(rings.size(), c.r < 0 ? 0u : 14u);
+        CheckFanCurves();
+        if (c.r != 1e-20f)
+            solution = referenceFlows();
+        for (const float tolerance : c.tolerances) {
+            SCOPED_TRACE(testing::Message() << c.airways << " airways, R " << c.r << " at " << tolerance);
+            // Balanced in 50 sweeps, with no question; every case's largest flow is held finer than it.
+            const std::map<int32_t, double> flows = solvedFlows(load, tolerance, 50);
+            // A ring's split below what the independent solve resolves: that of equal resistances, whose
+            // pressures round it add up to nothing within what the tolerance allows.
+            std::set<int32_t> split;
+            for (const Ring &ring : rings) {
+                double sum = 0, slope = 0; // Pa and Pa per m³/s, at a resistance of 1
+                for (const auto &[number, along] : ring) {
+                    const double q = along * flows.at(number);
+                    sum += q * std::fabs(q), slope += 2 * std::fabs(q);
+                    split.insert(c.r < 1e-15f ? number : 0);
+                }
+                EXPECT_LE(std::fabs(sum), tolerance / 2 * slope);
+            }
+            for (const auto &[number, q] : flows)
+                if (!split.count(number)) {
+                    EXPECT_NEAR(q, solution.at(number), tolerance) << "airway " << number;
+                }
+        }
+    }
+}
