@@ -14,6 +14,7 @@
 #include "platform/System.h"
 #include "platform/VBError.h"
 #include "solver/driver.h"
+#include "solver/results_current.h"
 
 #include <QScopedValueRollback>
 #include <array>
@@ -191,7 +192,7 @@ void RealOutRoutine() {
     }
     text += "\r\n";
     // Results that no run balanced (a failed run, or an edit since) are no results: the heading alone.
-    if (NetworkBalanced)
+    if (ResultsCurrent())
         for (int a = 1; a <= AirwayCount; ++a)
             appendResultsLine(text, a, separator);
     try {

@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/comma_values.h"
+#include "model/fan_points.h"
 #include "model/left_out.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
@@ -177,6 +178,7 @@ void LoadFanData() {
             readCommaFans(in);
         else if (version >= 1.5f)
             readTabFans(in, version);
+        OrderAllFanPointsByFlow();
     } catch (const VBError &e) {
         const std::string text =
             FileErrorText(e.number, "Can't find FAN DATABASE",

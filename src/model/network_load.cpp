@@ -3,6 +3,7 @@
 #include "model/Gustrom1.h"
 #include "model/defaults_block.h"
 #include "model/fan_file.h"
+#include "model/fan_points.h"
 #include "model/file_dialogs.h"
 #include "model/file_note.h"
 #include "model/geometry.h"
@@ -1074,8 +1075,12 @@ LoadOutcome LoadNetwork() {
                 if (version != 1.5f)
                     loader.readViewsAndTags();
             }
-            if (version >= 1.5f)
+            if (version >= 1.5f) {
                 loader.readFans(estimateDiameters && version < 2.4f);
+                // Files written before kept some curves in falling pressure: a curve with a rising part came
+                // out of order.
+                OrderAllFanPointsByFlow();
+            }
             loader.readLevels();
             ensureCapacity();
             if (LoadMode >= MaxAirways - 1) {

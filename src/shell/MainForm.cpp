@@ -23,6 +23,7 @@
 #include "shell/main_editor_windows.h"
 #include "shell/main_window_keys.h"
 #include "shell/program_layers.h"
+#include "shell/results_watch.h"
 #include "shell/shell_state.h"
 #include "shell/small_windows.h"
 #include "shell/tool_command.h"
@@ -160,6 +161,7 @@ MainForm::MainForm() {
     connect(&Timer1, &QTimer::timeout, this, &MainForm::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &MainForm::Timer2_Timer);
     keys_ = std::make_unique<MainWindowKeys>(this);
+    resultsWatch_ = std::make_unique<ResultsWatch>();
     resize(1100, 780);
 }
 
@@ -528,6 +530,7 @@ void MainForm::FocusGraphicsWindow(int w) {
 
 void MainForm::RunToolCommand() {
     ::ToolCommand();
+    ResultsWatch::Check();
 }
 
 bool MainForm::OpenHelpFile(const std::string &path, int /*context*/) {
@@ -542,6 +545,7 @@ void MainForm::Tools_Click(int index) {
     ToolCode = index;
     ToolCommand();
     EditSubMode = 0;
+    ResultsWatch::Check();
 }
 
 void MainForm::mnuBar_Click(int index) {

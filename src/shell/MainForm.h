@@ -19,6 +19,7 @@
 
 class frmFileNote;
 class MainWindowKeys;
+class ResultsWatch;
 class frmSummary;
 class frmWindow;
 class RotatorPad;
@@ -283,6 +284,7 @@ private:
     std::map<std::string, QAction *> items_;
     ShellHooks *previousHooks_ = nullptr;
     std::unique_ptr<MainWindowKeys> keys_;
+    std::unique_ptr<ResultsWatch> resultsWatch_;
     ShellLevelDialogs levelDialogs_;
     std::unique_ptr<frmFileNote> fileNote_;
     std::unique_ptr<frmSummary> summary_;

@@ -8,6 +8,7 @@
 #include "platform/Guard.h"
 #include "platform/VBControls.h"
 #include "shell/MainForm.h"
+#include "shell/results_watch.h"
 
 void MainForm::mnuRemote_Click() {
     ToggleRealtimeInput();
@@ -34,6 +35,8 @@ void MainForm::Timer1_Timer() {
         if (RealtimeInputOn != 0)
             ::RemoteRoutine();
     });
+    // Readings change the fixed flows the results were balanced with.
+    ResultsWatch::Check();
 }
 
 void MainForm::Timer2_Timer() {

@@ -2,6 +2,7 @@
 #include "platform/Busy.h"
 #include "platform/Guard.h"
 #include "shell/MainForm.h"
+#include "shell/results_watch.h"
 
 #include <QMenuBar>
 
@@ -299,6 +300,7 @@ void MainForm::buildMenus() {
                 else
                     (this->*click.indexed)(index);
             });
+            ResultsWatch::Check();
         });
     }
     // The web page is an address given when the program is built.

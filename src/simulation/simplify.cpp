@@ -13,6 +13,7 @@
 #include "platform/VBMath.h"
 #include "solver/checks.h"
 #include "solver/pressures.h"
+#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -78,13 +79,14 @@ public:
     bool zeroFlowSkipped = false;
 
     void Go() {
+        // Recording the changes marks the results out of date, and the sort below moves the airways, so
+        // whether the flows are the network's results is asked first.
+        const bool balanced = ResultsCurrent();
         SortAirways();
         UpdateNodeKeys();
         BuildConnections();
         for (int a = 1; a <= AirwayCount; ++a)
             ++ends_[endPair(AirwayStartKey(a), AirwayEndKey(a))];
-        // Recording the changes marks the results out of date, so whether they were current is noted now.
-        const bool balanced = NetworkBalanced;
         const int count = AirwayCount;
         for (int a = 1; a <= count; ++a)
             guarded([&] { extend(a); });

@@ -16,6 +16,7 @@
 #include "solver/contaminant_spread.h"
 #include "solver/driver.h"
 #include "solver/pressures.h"
+#include "solver/results_current.h"
 #include "solver/smoke_ui.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr int OtherGroup = 5, ContaminantItem = 5;
 // The common precondition: results of a successful simulation. Simulates first when they are out of
 // date; false (after the message) when the network still does not balance.
 bool balanced(bool trace) {
-    if (!NetworkBalanced) {
+    if (!ResultsCurrent()) {
         ShowProgress = 1;
         AnalysisMode = 0;
         Simulate();
@@ -43,7 +44,7 @@ bool balanced(bool trace) {
         if (trace)
             RotateView();
     }
-    if (NetworkBalanced)
+    if (ResultsCurrent())
         return true;
     VB::MsgBox(trace ? "Network must be successfully balanced before smoke sourcing simulation can work"
                      : "Network must be successfully balanced before smoke simulation can work",

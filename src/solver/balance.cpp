@@ -361,17 +361,22 @@ public:
     }
 
 private:
-    // Flows that the last run found balanced, with nothing changed since (a run again, readings that
-    // changed nothing), are certified as they stand, with neither a solve nor a sweep; flows that are all
-    // 0 are never balanced, and rings of negligible airways take their split from the solve.
+    // Flows that the last run found balanced, with nothing it reads changed since (a run again, readings
+    // that changed nothing), need neither a solve nor a sweep: one correction from the laws as they are now
+    // is taken, and the flows it leaves are certified. Flows that are all 0 are never balanced, and rings
+    // of negligible airways take their split from the solve.
     bool alreadyBalanced() {
         if (std::all_of(state_.begin(), state_.end(), [](const AirwayState &s) { return s.flow == 0; }))
             return false;
-        const BalanceCertificate c = CertifyBalance(flowsOf(state_));
-        if (!c.balanced || c.ringsOfTies)
+        std::vector<double> step;
+        const BalanceCertificate c = CertifyBalance(flowsOf(state_), &step);
+        if (!c.balanced || c.ringsOfTies || !std::isfinite(c.afterStep))
             return false;
+        carryThroughMeshes(meshes_, step);
+        for (int a = 1; a <= n_; ++a)
+            state_[a].flow += step[a];
         LastBalance.certificate = c;
-        LastBalance.flowErrorLeft = c.Bound();
+        LastBalance.flowErrorLeft = c.afterStep;
         LastBalance.converged = true;
         LastBalance.unsettledMeshes = 0;
         return true;

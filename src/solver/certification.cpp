@@ -24,28 +24,42 @@ constexpr double CertifiedShare = 0.5;
 // geometric tail: so it is at a stagnant airway, whose flow each correction halves, and far less near a
 // stable state; a fan near the fold of its curve shrinks it by less, and its flows are not certified.
 constexpr double SlowestShrinking = 0.5;
+// Of the largest flow, what the roundings of a correction's arithmetic may make up: corrections within it
+// tell nothing more of the flows.
+constexpr double RoundingShare = 1e-11;
 // Pa per m³/s: the slope a branch without slope of its own (a fan without resistance on a level piece of
 // its curve, or off it, or a fixed pressure without resistance) takes in the base system where no branch
 // at its junctions gives a scale; the correction takes it out again, so it sets only the arithmetic's
 // scale.
 constexpr double LevelBaseSlope = 1.0;
 
-// Pressure lost along airway a at flow q (Pa): friction less the fan's pressure on the curve as the sweeps
-// take it, or the fixed pressure; and the fan curve's slope there (Pa per m³/s, 0 off the curve and for a
-// fixed pressure, whose pressure does not follow the flow).
-double lossAt(int a, double q, double &fanSlope) {
+// Of the largest pressure at a joint of a fan curve, what the two pieces meeting there may differ by and
+// still join: the rounding of each piece's line at the joint.
+constexpr double JointRounding = 1e-9;
+// The most combinations of pieces tried where fans' flows lie near joints of their curves.
+constexpr int MostCombinations = 16;
+
+// Pressure lost along airway a at flow q (Pa) for an airway without a fan curve of its own in the
+// certificate: friction less its fixed pressure (Pa per m³/s of slope: none, for a fixed pressure does not
+// follow the flow).
+double frictionLessFixed(int a, double q) {
     double loss = static_cast<double>(AirwayResistance(a)) * q * std::fabs(q);
-    fanSlope = 0;
-    const int solverFan = static_cast<int>(AirwaySolverFan(a));
-    if (solverFan != 0) {
-        double p = AirwayPressure(a), slope = 0;
-        const int region = FanPressureAtFlow(a, solverFan, q, p, slope);
-        loss -= p;
-        if (solverFan > 0 && region == CurveRegion::On)
-            fanSlope = slope;
-    }
+    if (AirwaySolverFan(a) == -1)
+        loss -= AirwayPressure(a);
     return loss;
 }
+
+// A fan airway's curve as the certificate takes it: one piece of it, that piece's line carried on beyond
+// its ends, so that its law is smooth in the region the certificate claims; which piece the flows lie on
+// is settled apart.
+struct FanLaw {
+    int airway = 0;
+    FanCurvePoints curve;
+    int natural = 0;             // the piece its flow lies on
+    std::vector<int> candidates; // the pieces its flow may reach within the region claimed
+    bool jump = false;           // two of those pieces do not join: the curve jumps between them
+    int piece = 0;               // the piece taken
+};
 
 // An airway with a law in the junctions' system: the unknowns of its start and end junctions (-1 for the
 // reference, -2 for both ends of an airway whose junctions are joined), its true slope and, for a fan whose
@@ -77,52 +91,222 @@ public:
         c.tolerance = std::max<double>(MaxError, FlowErrorFloor(largest));
         c.toleranceRaised = c.tolerance > MaxError;
         floorFlow_ = SlopeFloorFlow(c.tolerance);
+        region_ = CertifiedShare * c.tolerance;
         number();
         c.ringsOfTies = ringsOfTies_;
-        for (int a : freeAirways_)
-            if (AirwaySolverFan(a) > 0) {
-                double slope = 0;
-                lossAt(a, flow_[a], slope);
-                if (slope > 0)
-                    c.risingFans.push_back(a);
+        findFanLaws();
+        for (const FanLaw &f : fans_)
+            if (f.curve.PieceSlope(f.natural) > 0)
+                c.risingFans.push_back(f.airway);
+        // The pieces the flows lie on first: where their balance lies on them too, one trial settles it.
+        const Trial current = trial(naturalPieces());
+        if (current.stalled)
+            c.stallFan = current.stallFan;
+        const Trial *chosen = nullptr, *worst = &current;
+        bool byAll = false;
+        std::vector<Trial> others;
+        if (current.Certified(region_) && consistent(current)) {
+            chosen = &current;
+        } else {
+            others = otherTrials();
+            for (const Trial &t : others) {
+                if (chosen == nullptr && t.Certified(region_) && consistent(t))
+                    chosen = &t;
+                if (!(t.Bound() <= worst->Bound()))
+                    worst = &t;
             }
-        std::vector<double> dq(flow_.size(), 0.0), next(flow_.size(), 0.0);
-        const bool sloped = slopes();
-        if (stalled_)
-            c.stallFan = stallFan();
-        if (!sloped || !correct(flow_, dq)) {
-            if (out)
-                *out = dq;
-            return c;
+            // Every combination of the pieces within the region certified, each curve joining where its
+            // pieces meet: the laws are monotone there, so the balance is one of the combinations'.
+            byAll = chosen == nullptr && !tooManyCombinations_ && worst->Certified(region_) &&
+                    std::none_of(fans_.begin(), fans_.end(), [](const FanLaw &f) { return f.jump; });
+            if (byAll)
+                chosen = worst;
         }
-        // The correction from the corrected flows with the same slopes: what the square law and the curves
-        // add beyond the linear correction.
-        std::vector<double> corrected(flow_);
-        for (int a : freeAirways_)
-            corrected[a] += dq[a];
-        if (!correct(corrected, next))
-            return c;
-        double first = 0, second = 0;
-        for (int a : freeAirways_) {
-            first = std::max(first, std::fabs(dq[a]));
-            second = std::max(second, std::fabs(next[a]));
-        }
-        c.correction = first;
-        // The corrections still to come: a geometric tail at the rate the second shrank by. Within the
-        // floor flow, where the friction's slope is taken as at that flow, the correction cannot tell the
-        // flows closer, and the floor itself is the allowance.
-        const double rate = first > 0 ? second / first : 0.0;
-        if (rate <= SlowestShrinking)
-            c.allowance = second / (1 - rate);
-        else if (first + second <= floorFlow_)
-            c.allowance = floorFlow_;
-        c.balanced = c.Bound() <= CertifiedShare * c.tolerance;
+        const Trial &verdict = chosen != nullptr ? *chosen : *worst;
+        c.correction = verdict.first;
+        c.allowance = verdict.allowance;
+        c.balanced = chosen != nullptr;
+        if (c.balanced)
+            c.stallFan = 0;
+        // The step: the correction of the pieces the flows lie on, or of the combination whose balance
+        // lies on its own pieces; and how far from the balance it leaves the flows.
+        const Trial &step = chosen != nullptr && !byAll ? *chosen : current;
+        if (!c.balanced)
+            c.afterStep = std::numeric_limits<double>::infinity();
+        else if (!byAll)
+            c.afterStep = step.allowance;
+        else
+            c.afterStep = spreadAfter(step, current, others);
+        if (!(c.afterStep <= region_))
+            c.afterStep = std::numeric_limits<double>::infinity();
         if (out)
-            *out = dq;
+            *out = step.dq;
         return c;
     }
 
 private:
+    // The certificate of the network's laws with each fan on one piece of its curve.
+    struct Trial {
+        std::vector<int> pieces; // by fan law
+        bool stalled = false;    // the true slopes hold no stable state
+        int stallFan = 0;
+        // m³/s: the largest change of an airway's flow that the first correction makes, and what the rest
+        // of the corrections may add; infinite where the corrections cannot be trusted.
+        double first = std::numeric_limits<double>::infinity();
+        double allowance = std::numeric_limits<double>::infinity();
+        std::vector<double> dq; // m³/s by slot: the first correction
+        double Bound() const { return first + allowance; }
+        bool Certified(double region) const { return Bound() <= region; }
+    };
+
+    Trial trial(const std::vector<int> &pieces) {
+        Trial t;
+        t.pieces = pieces;
+        for (std::size_t i = 0; i < fans_.size(); ++i)
+            fans_[i].piece = pieces[i];
+        t.dq.assign(flow_.size(), 0.0);
+        stalled_ = false;
+        const bool sloped = slopes();
+        if (stalled_) {
+            t.stalled = true;
+            t.stallFan = stallFan();
+        }
+        if (!sloped || !correct(flow_, t.dq))
+            return t;
+        // The correction from the corrected flows with the same slopes: what the square law and the curves
+        // add beyond the linear correction.
+        std::vector<double> corrected(flow_), next(flow_.size(), 0.0);
+        for (int a : freeAirways_)
+            corrected[a] += t.dq[a];
+        if (!correct(corrected, next))
+            return t;
+        double first = 0, second = 0, largest = 0;
+        for (int a : freeAirways_) {
+            first = std::max(first, std::fabs(t.dq[a]));
+            second = std::max(second, std::fabs(next[a]));
+            largest = std::max(largest, std::fabs(flow_[a]));
+        }
+        t.first = first;
+        // The corrections still to come: a geometric tail at the rate the second shrank by. Corrections
+        // within the rounding of the arithmetic are all there is to come. Within the floor flow, where the
+        // friction's slope is taken as at that flow, the correction cannot tell the flows closer, and the
+        // floor itself is the allowance.
+        const double rate = first > 0 ? second / first : 0.0;
+        if (rate <= SlowestShrinking)
+            t.allowance = second / (1 - rate);
+        else if (first + second <= RoundingShare * largest)
+            t.allowance = first + second;
+        else if (first + second <= floorFlow_)
+            t.allowance = floorFlow_;
+        return t;
+    }
+
+    // Whether the balance a trial bounds lies on the pieces it took: each fan's flow after the first
+    // correction, give or take what the rest may add, inside its piece.
+    bool consistent(const Trial &t) const {
+        for (std::size_t i = 0; i < fans_.size(); ++i) {
+            const FanLaw &f = fans_[i];
+            const double q = flow_[f.airway] + t.dq[f.airway];
+            const int piece = t.pieces[i];
+            if (!(q - t.allowance > f.curve.PieceStart(piece) && q + t.allowance < f.curve.PieceEnd(piece)))
+                return false;
+        }
+        return true;
+    }
+
+    // Each fan's curve, and the pieces its flow may reach within the region claimed.
+    void findFanLaws() {
+        fanOf_.assign(flow_.size(), -1);
+        for (int a : freeAirways_) {
+            const int solverFan = static_cast<int>(AirwaySolverFan(a));
+            if (solverFan <= 0)
+                continue;
+            FanLaw f;
+            f.airway = a;
+            f.curve = SolverFanCurve(a, solverFan);
+            f.natural = f.curve.PieceAt(flow_[a]);
+            const double lo = flow_[a] - region_, hi = flow_[a] + region_;
+            for (int piece = f.curve.PieceAt(lo);;) {
+                f.candidates.push_back(piece);
+                const double end = f.curve.PieceEnd(piece);
+                if (!(end <= hi))
+                    break;
+                const int next = f.curve.PieceAt(end);
+                const double left = f.curve.OnPiece(piece, end), right = f.curve.OnPiece(next, end);
+                const double scale = std::max({std::fabs(left), std::fabs(right), 1e-300});
+                if (std::fabs(left - right) > JointRounding * scale)
+                    f.jump = true;
+                piece = next;
+            }
+            fanOf_[a] = static_cast<int>(fans_.size());
+            fans_.push_back(std::move(f));
+        }
+    }
+
+    std::vector<int> naturalPieces() const {
+        std::vector<int> pieces;
+        for (const FanLaw &f : fans_)
+            pieces.push_back(f.natural);
+        return pieces;
+    }
+
+    // The trials of every other combination of the pieces within the region; none where there are too
+    // many to try.
+    std::vector<Trial> otherTrials() {
+        std::vector<Trial> trials;
+        long long combinations = 1;
+        for (const FanLaw &f : fans_)
+            combinations = std::min<long long>(combinations * static_cast<long long>(f.candidates.size()),
+                                               MostCombinations + 1);
+        tooManyCombinations_ = combinations > MostCombinations;
+        if (tooManyCombinations_ || combinations == 1)
+            return trials;
+        const std::vector<int> natural = naturalPieces();
+        std::vector<std::size_t> at(fans_.size(), 0);
+        for (;;) {
+            std::vector<int> pieces;
+            for (std::size_t i = 0; i < fans_.size(); ++i)
+                pieces.push_back(fans_[i].candidates[at[i]]);
+            if (pieces != natural)
+                trials.push_back(trial(pieces));
+            std::size_t i = 0;
+            while (i < at.size() && ++at[i] == fans_[i].candidates.size())
+                at[i++] = 0;
+            if (i == at.size())
+                break;
+        }
+        return trials;
+    }
+
+    // m³/s: how far the flows stepped along `step` may lie from the balance, which is that of one of the
+    // trials.
+    double spreadAfter(const Trial &step, const Trial &current, const std::vector<Trial> &others) const {
+        double bound = 0;
+        auto take = [&](const Trial &t) {
+            double apart = 0;
+            for (int a : freeAirways_)
+                apart = std::max(apart, std::fabs(t.dq[a] - step.dq[a]));
+            bound = std::max(bound, apart + t.allowance);
+        };
+        take(current);
+        for (const Trial &t : others)
+            take(t);
+        return bound;
+    }
+
+    // Pressure lost along airway a at flow q (Pa): friction less its fan's pressure on the piece of its
+    // curve taken (or its fixed pressure); and that piece's slope (Pa per m³/s, 0 for a fixed pressure,
+    // whose pressure does not follow the flow).
+    double lossAt(int a, double q, double &fanSlope) const {
+        fanSlope = 0;
+        const int law = fanOf_[static_cast<std::size_t>(a)];
+        if (law < 0)
+            return frictionLessFixed(a, q);
+        const FanLaw &f = fans_[static_cast<std::size_t>(law)];
+        fanSlope = f.curve.PieceSlope(f.piece);
+        return static_cast<double>(AirwayResistance(a)) * q * std::fabs(q) - f.curve.OnPiece(f.piece, q);
+    }
+
     // The free airways (those of corrected meshes) and the junctions numbered as the whole-network solve
     // numbers them, so that its system's order, analysis and storage serve here; and the walk that gives
     // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
@@ -370,6 +554,10 @@ private:
 
     const std::vector<double> &flow_;
     double floorFlow_ = 0; // m³/s
+    double region_ = 0;    // m³/s: how far from the flows the balance may lie for them to be balanced
+    std::vector<FanLaw> fans_;
+    std::vector<int> fanOf_; // by slot: the fan law, -1 for none
+    bool tooManyCombinations_ = false;
     std::vector<int> freeAirways_;
     bool ringsOfTies_ = false;
     std::vector<Branch> branches_;

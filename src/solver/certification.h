@@ -1,7 +1,10 @@
 #pragma once
-// What "OK" means, in one place: the flows a balancing ends with are balanced when the correction that the
-// true laws at those flows call for, and what the square law adds beyond it, lie within half of Max
-// Allowable Error. Every path by which the balancing ends converged goes through CertifyBalance.
+// What "OK" means, in one place: the flows a balancing ends with are balanced when a balanced state of the
+// network lies within half of Max Allowable Error of them. The bound is the correction that the true laws
+// at those flows call for, and what the square law adds beyond it; each fan's curve is taken as the
+// straight piece its flow lies on, and where the region the bound claims reaches a joint of the curve, the
+// pieces on both sides of it are tried. Every path by which the balancing ends converged goes through
+// CertifyBalance.
 #include <limits>
 #include <vector>
 
@@ -27,6 +30,10 @@ struct BalanceCertificate {
     // the certificate cannot tell the split the whole-network solve gives them (by their resistances, or
     // equal small ones) from a circulation left over.
     bool ringsOfTies = false;
+
+    // m³/s: how far from the balance the flows lie once stepped along the correction given; infinite where
+    // that is not within half of the tolerance.
+    double afterStep = std::numeric_limits<double>::infinity();
 
     double Bound() const { return correction + allowance; }
 };

@@ -13,6 +13,7 @@
 #include "solver/fan_curves.h"
 #include "solver/meshes.h"
 #include "solver/pressures.h"
+#include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ constexpr int32_t NotBalancedColour = 0x6060FF;
 // Set by a run whose balancing ended without converging (No to the question, or a stop): its flows are
 // not the network's.
 bool balancingGaveUp = false;
-// The last run ended balanced and nothing has changed the network since, as the run found it at its start.
+// The last run ended balanced and nothing it reads has changed since, as the run found it at its start.
 bool resultsStood = false;
 
 void majorError(int number) {
@@ -257,7 +258,7 @@ void RunSimulation() {
     // check.
     listRisingFans();
     ListFanDutyWarnings();
-    NetworkBalanced = true;
+    NoteResultsCurrent();
     SimUi().SetSimLabel("OK", 0xFF00);
     SimUi().SetDataCombosBackColour(0xC0FFC0);
     RunOutcomeShown();
@@ -279,7 +280,7 @@ void Simulate() {
         return;
     }
     // Until this run ends balanced the last run's results no longer stand, whichever way it ends.
-    resultsStood = NetworkBalanced;
+    resultsStood = ResultsCurrent();
     MarkResultsStale();
     const int pointer = VB::ScreenPointer();
     VB::SetScreenPointer(ArrowHourglass);

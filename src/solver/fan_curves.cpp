@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/fan_efficiency.h"
+#include "model/fan_points.h"
 #include "platform/Dialogs.h"
 #include "solver/simulation_ui.h"
 
@@ -84,6 +85,8 @@ void CheckFanCurves() {
     for (int f = 1; f <= MaxFans && FanName.InBounds(f); ++f) {
         if (FanName(f).empty())
             continue;
+        // A curve is read in rising flow, whatever order it came in.
+        OrderFanPointsByFlow(f);
         if (!extendCurve(f))
             VB::MsgBox("Invalid Fan Curve : Fan curve # " + std::to_string(f));
     }
@@ -172,6 +175,12 @@ int FanCurvePoints::PieceAt(double q) const {
     while (i < LastCurvePoint && !(flow[i] > q))
         ++i;
     return i;
+}
+
+double FanCurvePoints::PieceStart(int piece) const {
+    return piece == 0                ? -std::numeric_limits<double>::infinity()
+           : piece <= LastCurvePoint ? flow[piece - 1]
+                                     : flow[LastCurvePoint];
 }
 
 double FanCurvePoints::PieceEnd(int piece) const {

@@ -27,11 +27,12 @@ struct FanCurvePoints {
     // The piece of the curve that flow q lies on: 0 below point 1, i for the line from point i - 1 to i,
     // LastCurvePoint + 1 at or beyond the last point.
     int PieceAt(double q) const;
-    // The flow (m³/s) where a piece ends (infinite for the last).
+    // The flows (m³/s) where a piece starts (minus infinity for the first) and ends (infinite for the last).
+    double PieceStart(int piece) const;
     double PieceEnd(int piece) const;
     // Pa per m³/s along a piece between points (0 below and beyond the curve).
     double PieceSlope(int piece) const;
-    // Pa on a piece at flow q.
+    // Pa on a piece at flow q, the piece's line carried on beyond its ends.
     double OnPiece(int piece, double q) const;
 };
 // The solver fan's curve blended for the airway's curve percentage.

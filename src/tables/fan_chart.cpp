@@ -1,6 +1,7 @@
 // The fan editor's chart: the curve grid read back into the current fan, then its static, total and
 // efficiency curves drawn in PicFan.
 #include "model/Gustrom1.h"
+#include "model/fan_points.h"
 #include "model/units.h"
 #include "platform/PictureBoxView.h"
 #include "platform/Text1252.h"
@@ -86,24 +87,13 @@ void frmFanData::DrawFanCurve() {
         NetworkSaved = 0;
     }
 
-    // 3. Points by falling pressure, total pressure when the static curve is empty; a point equal to an
-    // earlier one goes before it. Empty is judged on the curve read, not as the fan was shown: a static curve
-    // typed into an empty fan orders its points (ordered by the still empty total curve, they would turn
-    // round at every redraw).
-    const bool noStatic = std::all_of(points.begin() + 1, points.end(),
-                                      [&](const CurvePoint &c) { return c.statics == points[1].statics; });
-    const auto key = [noStatic](const CurvePoint &c) { return noStatic ? c.total : c.statics; };
-    for (int p = 2; p <= Points; ++p) {
-        if (key(points[p - 1]) > key(points[p]))
-            continue;
-        const CurvePoint taken = points[p];
-        int j = p;
-        while (j > 1 && key(taken) >= key(points[j - 1])) {
-            points[j] = points[j - 1];
-            --j;
-        }
-        points[j] = taken;
-    }
+    // 3. A curve is pressure as a function of flow: its points in rising flow, whatever order they were
+    // typed in, so that a curve rising to its peak keeps its shape.
+    for (int p = 1; p <= Points; ++p)
+        storePoint(p, f, points[p]);
+    OrderFanPointsByFlow(f);
+    for (int p = 1; p <= Points; ++p)
+        points[p] = pointOf(p, f);
     // 4. Empty points at the end repeat the last real point.
     for (int p = 2; p <= Points; ++p)
         if (points[p].statics == 0 && points[p].flow == 0)

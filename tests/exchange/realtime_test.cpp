@@ -11,6 +11,7 @@
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
 #include "solver/driver.h"
+#include "solver/results_current.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -232,7 +233,7 @@ TEST_F(Realtime, TheResultsFileHasTheHeadingAndOneLineOf27FieldsPerSlot) {
     AirwayStation(a) = 3;
     AirwayStartPressure(a) = -0.25f;
     ++AirwayCount; // an empty slot is written like any other
-    NetworkBalanced = true;
+    NoteResultsCurrent();
     RealOutRoutine();
     const std::string text = folder.Read("results.txt");
     const std::string heading = "Branch No\tFrom Node\tTo Node\tAirway Name\tX1\tY1\tZ1\tX2\tY2\tZ2\tDim "

@@ -1,5 +1,6 @@
 #include "common/run_fixture.h"
 #include "simulation/simplify.h"
+#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -205,24 +206,31 @@ TEST_F(Simplify, FansFixedQuantitiesSurfaceEndsJunctionsRingsAndUnselectedAirway
 }
 
 TEST_F(Simplify, ZeroFlowAirwaysGoOnlyFromCurrentResults) {
-    for (const bool balanced : {true, false}) {
+    enum class Results { Current, NotBalanced, FanCurveChangedSince };
+    for (const Results results : {Results::Current, Results::NotBalanced, Results::FanCurveChangedSince}) {
         NewNetwork(200, 20);
+        SetLinearFan(1, 1000, 10);
         Drive(1, 2, 0);
         Drive(5, 6, 3);
-        NetworkBalanced = balanced;
+        AirwayFan(Drive(8, 9, 3)) = 1;
+        NoteResultsCurrent();
+        if (results == Results::NotBalanced)
+            NetworkBalanced = false;
+        if (results == Results::FanCurveChangedSince)
+            FanCurvePressure(1, 4, 1) -= 10; // the flows are no longer the network's
         filter.removeZeroFlow = true;
         const int step = UndoStep;
-        if (balanced) {
+        if (results == Results::Current) {
             Run(1);
-            ASSERT_EQ(AirwayCount, 1);
-            EXPECT_EQ(AirwayFlow(1), 3);
+            ASSERT_EQ(AirwayCount, 2);
+            EXPECT_EQ(AirwayFlow(1) * AirwayFlow(2), 9);
             EXPECT_EQ(UndoStep, step + 1);
             UndoAction();
-            EXPECT_EQ(AirwayCount, 2);
+            EXPECT_EQ(AirwayCount, 3);
         } else {
             boxes.Expect(VB::vbOK, "Zero flow airways not removed - network not balanced");
             EXPECT_EQ(SimplifyNetwork(filter), 0);
-            EXPECT_EQ(AirwayCount, 2);
+            EXPECT_EQ(AirwayCount, 3);
             EXPECT_EQ(UndoStep, step);
         }
     }

@@ -11,6 +11,7 @@
 #include "simulation/smoke_windows.h"
 #include "solver/driver.h"
 #include "solver/pressures.h"
+#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -65,7 +66,7 @@ protected:
         Carrying(2, 0, 16);
         // As the last run left them: lists of these slots, which the spread's sort moves.
         BuildConnections();
-        NetworkBalanced = true;
+        NoteResultsCurrent();
         SmokeMode = 1;
     }
     static std::vector<std::string> Boxes(const frmSmokeLegend &legend) {
@@ -130,6 +131,7 @@ TEST_F(SmokeTest, TheNextAirwayIsReachedWhenTheContaminantHasPassedAlongTheSourc
 
     // An arrival after three hours is kept, but the slider ends there.
     AirwayLength(next) = 20000;
+    NoteResultsCurrent(); // the flows as they stand are taken for the lengthened network's
     SmokeSimulate();
     EXPECT_GT(AirwaySmokeTime(out), 10800);
     EXPECT_EQ(windows.Legend()->Slider->maximum(), 10800);
@@ -149,7 +151,7 @@ TEST_F(SmokeTest, ArrivalFollowsTheEarliestEnteredUpstreamAirwayWhereverTheWorkL
         AirwayLength(Carrying(4, 3, 5)) = 10;
         const int out = 7;
         Carrying(3, 0, 10);
-        NetworkBalanced = true;
+        NoteResultsCurrent();
         SmokeSimulate();
         // 100 m at 10/9 m/s, then 10 m at 5/9 m/s three times.
         EXPECT_FLOAT_EQ(AirwaySmokeTime(SlotOf(out)), 90 + 18 + 18 + 18) << contaminant;
@@ -161,7 +163,7 @@ TEST_F(SmokeTest, SourcesNeedFlowAndAnAirwayWithoutInflowStaysClean) {
     const int dead = Carrying(0, 1, 0);
     MakeSource(dead, 100);
     Carrying(1, 0, 0);
-    NetworkBalanced = true;
+    NoteResultsCurrent();
     SmokeMode = 1;
     boxes.Expect(VB::vbOK, "No contaminant source with airflow - nothing to simulate");
     SmokeSimulate();
@@ -174,6 +176,7 @@ TEST_F(SmokeTest, SourcesNeedFlowAndAnAirwayWithoutInflowStaysClean) {
     const int weak = Carrying(0, 2, 0.04f);
     MakeSource(weak, 100);
     Carrying(2, 0, 1);
+    NoteResultsCurrent();
     SmokeSimulate();
     EXPECT_EQ(AirwaySmoke(2, SlotOf(4)), 0);
     EXPECT_LT(AirwaySmokeTime(SlotOf(4)), 9999999) << "reached";
@@ -202,6 +205,7 @@ TEST_F(SmokeTest, BadDataEndsTheSpreadWithItsMessage) {
         AirwayFlags(1) = (AirwayFlags(1) & ~AirwayFlag::Rectangular) | c.shape;
         if (c.shape == AirwayFlag::Irregular)
             AirwaySize(2, 1) = 0; // no area
+        NoteResultsCurrent();
         boxes.Expect(VB::vbOK, "Error during gas simulation - check data");
         SmokeSimulate();
         EXPECT_TRUE(boxes.Done()) << c.contaminant;
@@ -351,7 +355,7 @@ TEST_F(SmokeTest, TheTraceMarksSourcesAndSmokeAndItsWindowWorksTheMarks) {
     const int weak = Carrying(4, 2, 0.05f); // feeds the report's node with too little air to carry smoke
     Carrying(0, 4, 0.05f);
     AirwaySmoke(1, reported) = 1;
-    NetworkBalanced = true;
+    NoteResultsCurrent();
     BuildConnections();
     SmokeTrace();
     EXPECT_EQ(SmokeMode, 2);

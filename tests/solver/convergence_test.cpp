@@ -4,6 +4,7 @@
 #include "common/ModelFixture.h"
 #include "common/NetworkGenerator.h"
 #include "common/RecordingSimulationUi.h"
+#include "common/ReferenceSolve.h"
 #include "common/test_network.h"
 #include "model/network_load.h"
 #include "model/node_keys.h"
@@ -12,8 +13,6 @@
 #include "solver/balance.h"
 #include "solver/driver.h"
 #include "solver/fan_curves.h"
-
-#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <array>
@@ -91,99 +90,6 @@ protected:
     }
 };
 
-// Pressure (Pa) of the airway's fans at flow q by straight lines between the stored curve points (the
-// eleventh closing the curve at zero pressure), for their number, arrangement and curve percentage.
-double curvePressure(int a, double q) {
-    const int f = AirwayFan(a);
-    const int n = std::max(1, static_cast<int>(AirwayFanCount(a)));
-    const bool series = (AirwayFlags(a) & AirwayFlag::FansInSeries) != 0;
-    auto flow = [&](int p) { return FanCurveFlow(p, f) * (series ? 1.0 : n); };
-    auto pressure = [&](int p) {
-        const double c = AirwayCurvePercent(a) / 100.0;
-        return (FanCurvePressure(1, p, f) * (1 - c) + FanCurvePressure(2, p, f) * c) * (series ? n : 1.0);
-    };
-    if (q < flow(1))
-        return pressure(1);
-    for (int p = 2; p <= 11; ++p)
-        if (q < flow(p))
-            return pressure(p - 1) +
-                   (q - flow(p - 1)) * (pressure(p) - pressure(p - 1)) / (flow(p) - flow(p - 1));
-    return 0;
-}
-
-// Pressure lost along airway a at its flow (Pa): friction less what its fans or its fixed pressure add.
-double dropOf(int a) {
-    const double q = AirwayFlow(a);
-    const double added = AirwayFan(a) == -1 ? AirwayPressure(a) : AirwayFan(a) > 0 ? curvePressure(a, q) : 0;
-    return AirwayResistance(a) * q * std::fabs(q) - added;
-}
-
-// The flows (m³/s, by airway number, as drawn) of the network as it stands, fan curves checked, solved
-// anew by Newton's method on every airway's flow and junction's pressure at once, each step from a sparse
-// LU factorisation, the residuals in extended precision: fixed quantities keep theirs, bulkheads carry
-// none, no resistance is below 1e-15 Ns²/m⁸. Fails the test unless both laws hold far within any tolerance.
-std::map<int32_t, double> referenceFlows() {
-    const int n = AirwayCount;
-    std::unordered_map<Currency, int> junction; // the surface, -1, is held at 0
-    auto at = [&](Currency k) {
-        return k == SurfaceNodeKey ? -1 : n + junction.emplace(k, junction.size()).first->second;
-    };
-    std::vector<std::array<int, 2>> ends(n + 1);
-    for (int a = 1; a <= n; ++a)
-        ends[a] = {at(AirwayStartKey(a)), at(AirwayEndKey(a))};
-    using Values = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
-    Values x = Values::Zero(n + junction.size()), f(x.size()); // the flows, then the pressures (m³/s, Pa)
-    Values slope = Values::Ones(n); // Pa per m³/s, at least 1: what an airway's law is off by, as a flow
-    auto p = [&](int i) { return i < 0 ? 0.0L : x[i]; };
-    Eigen::SparseLU<Eigen::SparseMatrix<double>> lu;
-    double change = INFINITY;
-    for (int step = 0;; ++step) {
-        // Each airway's law, its slope at first as at 100 m³/s for flows of no size yet, and each junction's
-        // balance; done once the flows stand still far within any tolerance tested.
-        f.setZero();
-        std::vector<Eigen::Triplet<double>> terms;
-        for (int a = 1; a <= n; ++a) {
-            const bool fixed = AirwayFlags(a) & AirwayFlag::FixedFlow,
-                       known = fixed || AirwayResistance(a) >= BulkheadResistance;
-            const long double q = x[a - 1] = fixed ? AirwayFlow(a) : x[a - 1],
-                              r = std::max(AirwayResistance(a), 1e-15f);
-            auto fan = [a](double v) {
-                return AirwayFan(a) == -1 ? AirwayPressure(a) : AirwayFan(a) > 0 ? curvePressure(a, v) : 0;
-            };
-            f[a - 1] = known ? 0 : r * q * std::fabs(q) - fan(q) - p(ends[a][0]) + p(ends[a][1]);
-            const double rise = (fan(q + 1e-6) - fan(q - 1e-6)) / 2e-6;
-            slope[a - 1] = std::max(1.0L, std::fabs(2 * r * std::fabs(q) - rise));
-            terms.emplace_back(a - 1, a - 1,
-                               known ? 1
-                                     : double(2 * r * std::max(std::fabs(q), step ? 1e-12L : 100.0L) - rise));
-            for (const int k : {0, 1})
-                if (ends[a][k] >= 0) {
-                    f[ends[a][k]] += k ? q : -q;
-                    terms.emplace_back(ends[a][k], a - 1, k ? 1 : -1);
-                    if (!known)
-                        terms.emplace_back(a - 1, ends[a][k], k ? 1 : -1);
-                }
-        }
-        if (change <= 1e-9 || step > 100)
-            break;
-        Eigen::SparseMatrix<double> jacobian(x.size(), x.size());
-        jacobian.setFromTriplets(terms.begin(), terms.end());
-        if (step == 0)
-            lu.analyzePattern(jacobian);
-        lu.factorize(jacobian);
-        const Eigen::VectorXd d = lu.solve(f.cast<double>());
-        x -= d.cast<long double>();
-        change = d.head(n).cwiseAbs().maxCoeff();
-    }
-    EXPECT_LE(double(f.head(n).cwiseQuotient(slope).cwiseAbs().maxCoeff()), 1e-7) << "off an airway's law";
-    EXPECT_LE(double(f.tail(junction.size()).cwiseAbs().maxCoeff()), 1e-12)
-        << "m³/s off a junction's balance";
-    std::map<int32_t, double> flows;
-    for (int a = 1; a <= n; ++a)
-        flows[AirwayNumber(a)] = static_cast<double>(x[a - 1]);
-    return flows;
-}
-
 // The flows of a solved network obey both laws: air is neither made nor lost at a junction, and the
 // pressures round every closed path of airways that set their own flow add up to nothing.
 void expectBothLaws(const std::string &what) {
@@ -199,7 +105,7 @@ void expectBothLaws(const std::string &what) {
         EXPECT_LE(std::fabs(sum), 1e-5 * through[key] + 1e-6) << what << " junction " << key;
     }
 
-    testnet::ExpectPressuresAgree(dropOf, what);
+    testnet::ExpectPressuresAgree(reference::Drop, what);
 }
 
 // Every airway's flow after a whole run, by airway number, in the direction it was drawn in (m³/s).
@@ -414,7 +320,7 @@ TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheTole
         ASSERT_EQ(rings.size(), c.r < 0 ? 0u : 14u);
         CheckFanCurves();
         if (c.r != 1e-20f)
-            solution = referenceFlows();
+            solution = reference::Flows();
         for (const float tolerance : c.tolerances) {
             SCOPED_TRACE(testing::Message() << c.airways << " airways, R " << c.r << " at " << tolerance);
             // Balanced in 50 sweeps, with no question; every case's largest flow is held finer than it.
@@ -602,7 +508,7 @@ TEST_P(LeakyMines, BalanceInAFewSweepsWithinTheToleranceOfAnIndependentSolve) {
     };
     load();
     CheckFanCurves();
-    const std::map<int32_t, double> solution = referenceFlows();
+    const std::map<int32_t, double> solution = reference::Flows();
     for (const float tolerance : {0.05f, 1e-3f}) {
         SCOPED_TRACE(testing::Message() << c.what << " at " << tolerance);
         const std::map<int32_t, double> flows = solvedFlows(load, tolerance, 50);

@@ -76,13 +76,14 @@ TEST_F(FanDataTest, ReadBackOrdersPointsFillsGapsAndNamesAFanWithData) {
     EXPECT_EQ(FanName(12), "Fan #12");
     EXPECT_EQ(window->TxtFanName->Text(), "Fan #12");
     EXPECT_EQ(window->FanList->List(11), " 12 Fan #12");
-    // Falling pressure; the empty rows repeated the fourth, whose flow of -5 is stored as 0.
-    const float statics[] = {400, 400, 400, 400, 400, 400, 400, 300, 200, 100};
+    // Rising flow, equal flows in the order typed; the empty rows repeated the fourth, whose flow of -5 is
+    // stored as 0.
+    const float statics[] = {400, 400, 400, 400, 400, 400, 400, 300, 100, 200};
     for (int p = 1; p <= 10; ++p)
         EXPECT_EQ(FanCurvePressure(1, p, f), statics[p - 1]) << p;
     EXPECT_EQ(FanCurveFlow(1, f), 0);
-    EXPECT_EQ(FanCurveFlow(9, f), 40); // the emptied cell took the point above
-    EXPECT_EQ(FanCurveEfficiency(10, f), 100);
+    EXPECT_EQ(FanCurveFlow(10, f), 40); // the emptied cell took the point above
+    EXPECT_EQ(FanCurveEfficiency(9, f), 100);
     EXPECT_EQ(NetworkSaved, 0);
 }
 
@@ -221,8 +222,9 @@ TEST_F(FanDataTest, DeleteCancelCopyAndPaste) {
     grid().SetCol(3);
     grid().SetRowSel(4);
     window->mnuPaste_Click();
-    EXPECT_EQ(FanCurveFlow(4, 1), 100);
-    EXPECT_EQ(FanCurveFlow(5, 1), 50);
+    const float flows[] = {50, 60, 70, 80, 90, 100, 100, 100, 100, 100}; // in rising flow
+    for (int p = 1; p <= 10; ++p)
+        EXPECT_EQ(FanCurveFlow(p, 1), flows[p - 1]) << p;
     // Delete empties the selection (here a whole column) and types nothing; Esc in the edit box drops that
     // cell's edit only.
     grid().SetFocus();
@@ -298,7 +300,13 @@ TEST_F(FanDataTest, EveryEditIsOfferedForSavingOnEveryWayOutAndCancelThereKeepsT
              grid().SetCol(3);
              RealKeys::Click(&grid(), Qt::Key_V, Qt::ControlModifier);
          },
-         [] { return FanCurveFlow(2, 1) == 77; }, exitMenu},
+         [] {
+             for (int p = 1; p <= 10; ++p)
+                 if (FanCurveFlow(p, 1) == 77)
+                     return true;
+             return false;
+         },
+         exitMenu},
         {"rename",
          [this] {
              window->TxtFanName->SetFocus();

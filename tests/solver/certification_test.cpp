@@ -1,0 +1,199 @@
+// "OK" across the joints of fan curves: flows on the far side of a joint from the balance are never
+// called balanced, and a run from them ends within the tolerance of an independent solve.
+#include "common/ReferenceSolve.h"
+#include "common/run_fixture.h"
+#include "solver/balance.h"
+#include "solver/certification.h"
+#include "solver/driver.h"
+#include "solver/fan_curves.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace testnet;
+
+namespace {
+
+// A fan's static curve of ten points (m³/s, Pa; the total curve 50 Pa above) and the point at the joint
+// near which its balance is set.
+struct Shape {
+    const char *what;
+    std::array<float, 10> flow, pressure;
+    int joint;
+};
+
+const Shape shapes[] = {
+    // Rising to the peak at 60 m³/s so that, with the system's friction, the net slope is some 9 Pa per
+    // m³/s; then falling 1,000 Pa per m³/s.
+    {"a peak",
+     {10, 20, 30, 40, 50, 60, 61, 70, 80, 90},
+     {580, 620, 660, 700, 890, 1200, 200, 100, 50, 20},
+     6},
+    {"a dip",
+     {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+     {1600, 1500, 1400, 1000, 1020, 1040, 900, 600, 300, 100},
+     4},
+    {"an S-curve",
+     {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+     {1500, 1450, 1400, 1000, 1100, 1200, 900, 600, 300, 100},
+     6},
+    {"a steep fall after a nearly level run",
+     {10, 20, 30, 40, 50, 60, 61, 70, 80, 90},
+     {1010, 1008, 1006, 1004, 1002, 1000, 50, 40, 30, 20},
+     6},
+    {"point 1",
+     {20, 30, 40, 50, 60, 70, 80, 90, 100, 110},
+     {1000, 990, 960, 900, 800, 700, 600, 400, 200, 100},
+     1},
+};
+
+// Pa of the shape at flow q: straight between its points, point 1's pressure below it.
+double shapePressure(const Shape &s, double q) {
+    if (q < s.flow[0])
+        return s.pressure[0];
+    for (int i = 1; i < 10; ++i)
+        if (q < s.flow[i])
+            return s.pressure[i - 1] +
+                   (q - s.flow[i - 1]) * (s.pressure[i] - s.pressure[i - 1]) / (s.flow[i] - s.flow[i - 1]);
+    return s.pressure[9];
+}
+
+void setShape(int f, const Shape &s) {
+    FanName(f) = s.what;
+    for (int p = 1; p <= 10; ++p) {
+        FanCurveFlow(p, f) = s.flow[p - 1];
+        FanCurvePressure(1, p, f) = s.pressure[p - 1];
+        FanCurvePressure(2, p, f) = s.pressure[p - 1] + 50;
+    }
+}
+
+enum class Arrangement { One, TwoInParallel, ThreeInParallel, TwoInSeries };
+constexpr double FanResistance = 0.01; // Ns²/m⁸ of each fan airway
+
+// The network: the shaped fan (model 1) from the surface to node 1, other fans beside it or after it,
+// and one return to the surface whose resistance puts the shaped fan's balance at flow qb. Returns the
+// shaped fan's slot and fills the airways that a circulation through it runs along.
+int build(const Shape &s, Arrangement arrangement, double qb, std::vector<int> &loop) {
+    NewNetwork(40, 5);
+    setShape(1, s);
+    const double rise = shapePressure(s, qb) - FanResistance * qb * qb; // Pa at node 1
+    const int fan = AddFanAirway(0, 1, FanResistance, 1);
+    AirwayFlow(fan) = static_cast<float>(qb);
+    loop = {fan};
+    double total = qb;
+    const int beside = arrangement == Arrangement::TwoInParallel     ? 1
+                       : arrangement == Arrangement::ThreeInParallel ? 2
+                                                                     : 0;
+    // Straight fans beside the shaped one (models 2 and 3): p0 - p0 / 100 × Q Pa, p0 above the rise.
+    for (int k = 0; k < beside; ++k) {
+        const double p0 = rise + 300 + 200 * k, slope = p0 / 100;
+        SetLinearFan(2 + k, p0, slope);
+        // Its flow where it gives the rise: FanResistance q² + slope q = p0 - rise.
+        const double q =
+            (-slope + std::sqrt(slope * slope + 4 * FanResistance * (p0 - rise))) / (2 * FanResistance);
+        // Through a junction of its own, so that no two airways join the same ends.
+        constexpr double Link = 0.001;
+        AirwayFlow(AddFanAirway(0, 2 + k, FanResistance - Link, 2 + k)) = static_cast<float>(q);
+        AirwayFlow(AddAirway(2 + k, 1, Link)) = static_cast<float>(q);
+        total += q;
+    }
+    if (arrangement == Arrangement::TwoInSeries) {
+        SetLinearFan(2, 500 + 5 * qb, 5); // behind it: 500 Pa at qb
+        loop.push_back(AddFanAirway(1, 5, FanResistance, 2));
+        loop.push_back(AddAirway(5, 0, (rise + 500 - FanResistance * qb * qb) / (qb * qb)));
+    } else {
+        loop.push_back(AddAirway(1, 0, rise / (total * total)));
+    }
+    for (int a : loop)
+        AirwayFlow(a) = static_cast<float>(a == fan ? qb : total);
+    return fan;
+}
+
+const char *name(Arrangement a) {
+    switch (a) {
+    case Arrangement::One:
+        return "one fan";
+    case Arrangement::TwoInParallel:
+        return "two in parallel";
+    case Arrangement::ThreeInParallel:
+        return "three in parallel";
+    default:
+        return "two in series";
+    }
+}
+
+class JointTest : public SimRunTest {};
+
+} // namespace
+
+TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndependentSolve) {
+    int runs = 0, ok = 0;
+    for (const Shape &s : shapes)
+        for (const Arrangement arrangement : {Arrangement::One, Arrangement::TwoInParallel,
+                                              Arrangement::ThreeInParallel, Arrangement::TwoInSeries})
+            for (const float tolerance : {0.05f, 1e-3f})
+                for (const int side : {1, -1})                   // the balance past the joint, or short of it
+                    for (const bool balanceNear : {true, false}) // or else the start just across it
+                        for (const double away : {1.0, 3.0, 10.0, 40.0}) {
+                            SetUp();
+                            const double joint = s.flow[s.joint - 1];
+                            const double past = balanceNear ? 0.3 : away - 0.05; // tolerances
+                            std::vector<int> loop;
+                            const int fan = build(s, arrangement, joint + side * past * tolerance, loop);
+                            MaxError = tolerance;
+                            CheckFanCurves();
+                            const std::map<int32_t, double> balance = reference::Flows(true);
+                            const double q = balance.at(AirwayNumber(fan));
+                            ASSERT_NEAR(q, joint + side * past * tolerance, 0.05 * tolerance)
+                                << s.what << ", " << name(arrangement);
+                            // The start: the balance, the shaped fan's circulation `away` tolerances across
+                            // the joint.
+                            std::vector<int32_t> along;
+                            for (int a : loop)
+                                along.push_back(AirwayNumber(a));
+                            auto start = [&] {
+                                for (int a = 1; a <= AirwayCount; ++a) {
+                                    double flow = balance.at(AirwayNumber(a));
+                                    for (int32_t number : along)
+                                        if (number == AirwayNumber(a))
+                                            flow -= side * away * tolerance;
+                                    AirwayFlow(a) = static_cast<float>(flow);
+                                }
+                            };
+                            const std::string what = std::string(s.what) + ", " + name(arrangement) + " at " +
+                                                     std::to_string(tolerance) + ", side " +
+                                                     std::to_string(side) +
+                                                     (balanceNear ? ", the balance" : ", the start") +
+                                                     " near, " + std::to_string(away) + " tolerances away";
+                            SCOPED_TRACE(what);
+                            start();
+                            ASSERT_TRUE(CheckAndMesh()) << what;
+                            BuildFanCurves();
+                            std::vector<double> flow(AirwayCount + 1, 0.0);
+                            double off = 0;
+                            for (int a = 1; a <= AirwayCount; ++a) {
+                                flow[a] = AirwayFlow(a);
+                                off = std::max(off, std::fabs(flow[a] - balance.at(AirwayNumber(a))));
+                            }
+                            const BalanceCertificate c = CertifyBalance(flow);
+                            EXPECT_TRUE(!c.balanced || off <= tolerance)
+                                << what << ": certified " << off << " off";
+                            // A whole run from there.
+                            start();
+                            Simulate();
+                            ++runs;
+                            if (!NetworkBalanced)
+                                continue;
+                            ++ok;
+                            // A fan in parallel may be driven backwards into a balance of its own: the
+                            // balance nearest to where the run ended.
+                            const std::map<int32_t, double> reached = reference::Flows(true);
+                            for (int a = 1; a <= AirwayCount; ++a)
+                                EXPECT_NEAR(AirwayFlow(a), reached.at(AirwayNumber(a)), tolerance)
+                                    << what << ", airway " << AirwayNumber(a);
+                        }
+    EXPECT_EQ(ok, runs) << "every run ends balanced";
+}
