@@ -24,9 +24,10 @@ constexpr double CertifiedShare = 0.5;
 // geometric tail: so it is at a stagnant airway, whose flow each correction halves, and far less near a
 // stable state; a fan near the fold of its curve shrinks it by less, and its flows are not certified.
 constexpr double SlowestShrinking = 0.5;
-// Of the largest flow, what the roundings of a correction's arithmetic may make up: corrections within it
-// tell nothing more of the flows.
-constexpr double RoundingShare = 1e-11;
+// Of the tolerance, corrections so small that what may still come after them, however slowly they shrink,
+// stays far within it: they are taken as all there is to come, so that a balance near a joint of a curve
+// is not lost behind an allowance larger than its distance from the joint.
+constexpr double NegligibleShare = 1e-6;
 // Pa per m³/s: the slope a branch without slope of its own (a fan without resistance on a level piece of
 // its curve, or off it, or a fixed pressure without resistance) takes in the base system where no branch
 // at its junctions gives a scale; the correction takes it out again, so it sets only the arithmetic's
@@ -91,13 +92,11 @@ public:
         c.tolerance = std::max<double>(MaxError, FlowErrorFloor(largest));
         c.toleranceRaised = c.tolerance > MaxError;
         floorFlow_ = SlopeFloorFlow(c.tolerance);
+        tolerance_ = c.tolerance;
         region_ = CertifiedShare * c.tolerance;
         number();
         c.ringsOfTies = ringsOfTies_;
         findFanLaws();
-        for (const FanLaw &f : fans_)
-            if (f.curve.PieceSlope(f.natural) > 0)
-                c.risingFans.push_back(f.airway);
         // The pieces the flows lie on first: where their balance lies on them too, one trial settles it.
         const Trial current = trial(naturalPieces());
         if (current.stalled)
@@ -139,6 +138,13 @@ public:
             c.afterStep = spreadAfter(step, current, others);
         if (!(c.afterStep <= region_))
             c.afterStep = std::numeric_limits<double>::infinity();
+        // The fans on a rising piece: where the flows lie, and where the balance may lie.
+        noteRising(current, c.risingFans);
+        if (byAll)
+            for (const Trial &t : others)
+                noteRising(t, c.risingFans);
+        else if (chosen != nullptr)
+            noteRising(*chosen, c.risingFans);
         if (out)
             *out = step.dq;
         return c;
@@ -180,25 +186,31 @@ private:
             corrected[a] += t.dq[a];
         if (!correct(corrected, next))
             return t;
-        double first = 0, second = 0, largest = 0;
+        double first = 0, second = 0;
         for (int a : freeAirways_) {
             first = std::max(first, std::fabs(t.dq[a]));
             second = std::max(second, std::fabs(next[a]));
-            largest = std::max(largest, std::fabs(flow_[a]));
         }
         t.first = first;
-        // The corrections still to come: a geometric tail at the rate the second shrank by. Corrections
-        // within the rounding of the arithmetic are all there is to come. Within the floor flow, where the
-        // friction's slope is taken as at that flow, the correction cannot tell the flows closer, and the
-        // floor itself is the allowance.
+        // The corrections still to come: a geometric tail at the rate the second shrank by; negligible ones
+        // are all there is to come. Within the floor flow, where the friction's slope is taken as at that
+        // flow, the correction cannot tell the flows closer, and the floor itself is the allowance.
         const double rate = first > 0 ? second / first : 0.0;
+        const double negligible = NegligibleShare * tolerance_;
         if (rate <= SlowestShrinking)
             t.allowance = second / (1 - rate);
-        else if (first + second <= RoundingShare * largest)
-            t.allowance = first + second;
+        else if (first + second <= negligible)
+            t.allowance = negligible;
         else if (first + second <= floorFlow_)
             t.allowance = floorFlow_;
         return t;
+    }
+
+    void noteRising(const Trial &t, std::vector<int> &rising) const {
+        for (std::size_t i = 0; i < fans_.size(); ++i)
+            if (fans_[i].curve.PieceSlope(t.pieces[i]) > 0 &&
+                std::find(rising.begin(), rising.end(), fans_[i].airway) == rising.end())
+                rising.push_back(fans_[i].airway);
     }
 
     // Whether the balance a trial bounds lies on the pieces it took: each fan's flow after the first
@@ -554,6 +566,7 @@ private:
 
     const std::vector<double> &flow_;
     double floorFlow_ = 0; // m³/s
+    double tolerance_ = 0; // m³/s, as the certificate holds it
     double region_ = 0;    // m³/s: how far from the flows the balance may lie for them to be balanced
     std::vector<FanLaw> fans_;
     std::vector<int> fanOf_; // by slot: the fan law, -1 for none
