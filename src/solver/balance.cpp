@@ -375,6 +375,7 @@ private:
         carryThroughMeshes(meshes_, step);
         for (int a = 1; a <= n_; ++a)
             state_[a].flow += step[a];
+        ++LastBalance.newtonSteps;
         LastBalance.certificate = c;
         LastBalance.flowErrorLeft = c.afterStep;
         LastBalance.converged = true;

@@ -121,7 +121,8 @@ public:
             if (byAll)
                 chosen = worst;
         }
-        const Trial &verdict = chosen != nullptr ? *chosen : *worst;
+        // Flows not balanced are told by the correction they are stepped along, as the balancing steps them.
+        const Trial &verdict = chosen != nullptr ? *chosen : current;
         c.correction = verdict.first;
         c.allowance = verdict.allowance;
         c.balanced = chosen != nullptr;

@@ -481,7 +481,7 @@ TEST(BalanceAirflows, NegligibleAirwaysKeepTheirFansAndTheirRingsTheSplitOfTheir
     }
 }
 
-TEST(BalanceAirflows, FlowsBalancedBeforeAreCertifiedAsTheyStandAndMovedOnesAreSolvedAgain) {
+TEST(BalanceAirflows, FlowsBalancedBeforeAreCertifiedAfterOneCorrectionAndMovedOnesAreSolvedAgain) {
     // The same run again, with the last run's results standing or not, and with one airway's stored flow
     // moved by 1 m³/s, at 0.05 and 1e-3.
     struct Again {
@@ -509,7 +509,7 @@ TEST(BalanceAirflows, FlowsBalancedBeforeAreCertifiedAsTheyStandAndMovedOnesAreS
             BuildFanCurves();
             BalanceAirflows(c.resultsStood);
             EXPECT_TRUE(LastBalance.converged);
-            EXPECT_EQ(LastBalance.newtonSteps + LastBalance.sweeps == 0, c.certifiedAsTheyStand);
+            EXPECT_EQ(LastBalance.sweeps == 0 && LastBalance.newtonSteps == 1, c.certifiedAsTheyStand);
             for (int a = 1; a <= AirwayCount; ++a)
                 EXPECT_NEAR(AirwayFlow(a), first[a], tolerance) << "airway " << a;
         }

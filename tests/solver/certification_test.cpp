@@ -197,3 +197,27 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
                         }
     EXPECT_EQ(ok, runs) << "every run ends balanced";
 }
+
+TEST_F(JointTest, ARunAgainOnFlowsWhoseCurveChangedUnderThemFindsTheNewBalance) {
+    // The peak lowered by 15 Pa under a balance just past it: the balance moves onto the rising piece.
+    // However the run learns that its last results stood, the flows it keeps are the new balance's.
+    for (const float tolerance : {0.05f, 1e-3f}) {
+        SetUp();
+        std::vector<int> loop;
+        const int fan = build(shapes[0], Arrangement::One, 60 + 0.2 * tolerance, loop);
+        MaxError = tolerance;
+        CheckFanCurves();
+        ASSERT_TRUE(Solve());
+        for (const int k : {1, 2})
+            FanCurvePressure(k, 6, 1) -= 15;
+        CheckFanCurves();
+        const std::map<int32_t, double> balance = reference::Flows(true);
+        ASSERT_LT(balance.at(AirwayNumber(fan)), 60 - 3 * tolerance);
+        ASSERT_TRUE(CheckAndMesh());
+        BuildFanCurves();
+        BalanceAirflows(true);
+        EXPECT_TRUE(LastBalance.converged) << tolerance;
+        for (int a = 1; a <= AirwayCount; ++a)
+            EXPECT_NEAR(AirwayFlow(a), balance.at(AirwayNumber(a)), tolerance) << tolerance;
+    }
+}

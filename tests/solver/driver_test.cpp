@@ -188,7 +188,8 @@ TEST_F(SimRunTest, FanAirwayReportsItsDutyPressureAndJunctionsCloseAtTheSurface)
     EXPECT_NEAR(AirwayEndPressure(SlotOf(net.middle)), -250.0, 1.0);
     EXPECT_NEAR(AirwayEndPressure(fan), 0.0, 1.0);
     EXPECT_EQ(ErrorLevel, 0);
-    // A run again stands on the balanced results: certified as they are; after an edit, solved again.
+    // A run again stands on the balanced results: certified after one correction; after an edit, solved
+    // again.
     for (const bool edited : {false, true}) {
         if (edited) {
             RecordUndo(fan, 2, UndoStep);
@@ -196,7 +197,7 @@ TEST_F(SimRunTest, FanAirwayReportsItsDutyPressureAndJunctionsCloseAtTheSurface)
             ++UndoStep;
         }
         Simulate();
-        EXPECT_EQ(LastBalance.newtonSteps + LastBalance.sweeps == 0, !edited) << edited;
+        EXPECT_EQ(LastBalance.sweeps == 0 && LastBalance.newtonSteps == 1, !edited) << edited;
         EXPECT_NEAR(AirwayFlow(SlotOf(net.fan)), 50.0, 0.01) << edited;
         EXPECT_EQ(shell.simCaption, "OK") << edited;
     }
