@@ -160,6 +160,8 @@ MainForm::MainForm() {
     connect(&Timer1, &QTimer::timeout, this, &MainForm::Timer1_Timer);
     connect(&Timer2, &QTimer::timeout, this, &MainForm::Timer2_Timer);
     keys_ = std::make_unique<MainWindowKeys>(this);
+    // Its keys are commands: one pressed while another command is busy runs after it.
+    VB::KeysWaitWhileBusy(*this);
     resize(1100, 780);
 }
 
@@ -568,6 +570,8 @@ void MainForm::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    // The save it may ask for lets events run.
+    const VB::CommandScope command;
     bool cancel = false;
     MDIForm_QueryUnload(cancel);
     if (cancel)
