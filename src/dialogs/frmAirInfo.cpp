@@ -8,6 +8,7 @@
 #include "model/fan_efficiency.h"
 #include "model/geometry.h"
 #include "model/units.h"
+#include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
@@ -467,6 +468,10 @@ void frmAirInfo::Command1_Click() {
 }
 
 void frmAirInfo::Command2_Click() {
+    // The airway dialog it opens is a command that changes the network.
+    const VB::CommandScope command;
+    if (!command.Started())
+        return;
     unloaded_ = true;
     close();
     Editor().ShowAirwayEdit();

@@ -7,6 +7,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/undo.h"
+#include "platform/Busy.h"
 #include "platform/ShellHooks.h"
 
 #include <algorithm>
@@ -63,6 +64,10 @@ bool IsCommandKey(int keyCode) {
 }
 
 void KeyCommand(int &keyCode) {
+    // A key does not start a command inside another one; while its command runs, it holds the guard.
+    const VB::CommandScope command;
+    if (!command.Started())
+        return;
     Shell().StopRotationTimer();
     PreviousToolCode = ToolCode;
     switch (keyCode) {

@@ -562,6 +562,8 @@ void WindowReleaseEvent(int window, int button, int shift, float x, float y) {
         x = CursorX;
         y = CursorY;
     }
+    // The tool's work redraws and may ask, which lets events run: the release holds the guard meanwhile.
+    const VB::CommandScope command;
     MouseShift = shift;
     if (MoveWindow != PressWindow && WindowPicture(MoveWindow) != nullptr) {
         // Released over another window: it becomes active with its own view before the tool runs, the
@@ -588,6 +590,7 @@ void WindowReleaseEvent(int window, int button, int shift, float x, float y) {
 }
 
 void WindowMouseWheel(int /*keys*/, int rotation, int /*x*/, int /*y*/) {
+    const VB::CommandScope command;
     PictureBox *pic = ActivePicture();
     if (pic == nullptr)
         return;

@@ -18,6 +18,7 @@
 #include "model/undo.h"
 #include "model/upper_layers.h"
 #include "model/value_rules.h"
+#include "platform/Busy.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellHooks.h"
 #include "platform/System.h"
@@ -919,6 +920,10 @@ void SkipToEndOfTag(TextFileReader &in) {
 }
 
 LoadOutcome LoadNetwork() {
+    // The load redraws as it ends, which lets events run: none may start a command on the half-read network.
+    VB::BusyScope busy;
+    if (!busy.Acquired())
+        return LoadOutcome::NotOpened;
     if (ActiveWindow == -1) {
         ActiveWindow = 0;
         SetViewCaption();

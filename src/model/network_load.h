@@ -11,7 +11,8 @@ enum class LoadOutcome {
 };
 
 // Loads NetworkFileName. LoadMode 1 replaces the network; above 1 merges the file into slots from LoadMode
-// on, with the file's levels from LevelOffset.
+// on, with the file's levels from LevelOffset. Holds the busy guard: refused (NotOpened) while another
+// command or long operation is busy.
 LoadOutcome LoadNetwork();
 
 // Stores the view line in LineFields into view slot `slot`.

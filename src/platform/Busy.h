@@ -1,17 +1,46 @@
 #pragma once
-// One flag for the long operations (simulation, contaminant spread, import). They let window events run
-// while they work, so a menu command, an edit or a timer could otherwise start a second operation on the
-// half-changed network. Commands and timers test IsBusy() and do nothing while it is set; the long
-// operations hold a BusyScope for their whole run.
+// The one guard that keeps a command from running inside another. Commands of the user (menu items, toolbar
+// buttons, command keys, tool clicks, view changes, timer ticks) hold a CommandScope for their whole run;
+// long operations (a run, the contaminant spread, an import, a load, a printout, the simplification) hold a
+// BusyScope. Whatever the holder calls itself runs within it: a command's own load, run or dialogs. What the
+// event pump lets run meanwhile is not: the pump holds back the user's input (a key for the main window waits
+// for the guard, anything else is dropped), timer ticks skip their work, and a command or long operation
+// reached from there does not start.
+#include <functional>
+
+class QEvent;
+class QObject;
+class QWidget;
+
 namespace VB {
 
+// Whether the caller must not start a command: a long operation runs, or a command holds the guard and
+// the caller runs in events that it pumps.
 bool IsBusy();
+// Whether any command or long operation holds the guard. A timer tick is never part of one: its work waits
+// while this holds.
+bool CommandUnderway();
 
-// Takes the flag when it is free; Acquired() tells whether this scope holds it. The flag is released
-// when the holding scope ends.
+// A command of the user. Started() when nothing else is busy (it then holds the guard, or runs within the
+// command that holds it); a command that did not start does nothing.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+    bool Started() const { return started_; }
+
+private:
+    bool started_;
+};
+
+// A long operation. Acquired() when no other long operation runs and no command holds the guard, or the
+// command that holds it is the caller; a run the user can stop (its progress window's "Cancel") says so.
 class BusyScope {
 public:
-    BusyScope();
+    enum Kind { Work, StoppableRun };
+    explicit BusyScope(Kind kind = Work);
     ~BusyScope();
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
@@ -20,5 +49,28 @@ public:
 private:
     bool acquired_;
 };
+
+// Marks the event pump (VB::DoEvents): what it delivers is not part of the command that pumps.
+class PumpScope {
+public:
+    PumpScope();
+    ~PumpScope();
+    PumpScope(const PumpScope &) = delete;
+    PumpScope &operator=(const PumpScope &) = delete;
+};
+
+// The window whose keys wait for a busy guard (the main window: its keys are commands, and one pressed
+// while a file opens runs after it). A key for any other window is dropped.
+void KeysWaitWhileBusy(QWidget &window);
+// A button that works while the guard is held: the "Cancel" that stops a run.
+void AnswersWhileBusy(QWidget &button);
+// Decides one event before it is delivered: true when it is user input held back (to wait for the guard,
+// or dropped). The application object asks this of every event.
+bool HoldBackInput(QObject *receiver, QEvent *event);
+// Runs `work` once the guard is free and no event pump runs (at once after the pump that is now running
+// when nothing holds the guard); nothing when `context` is gone by then.
+void RunWhenFree(QObject &context, std::function<void()> work);
+// Forgets the keys and work waiting for the guard.
+void DropWaitingInput();
 
 } // namespace VB

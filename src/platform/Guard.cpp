@@ -18,6 +18,8 @@ void EndFailedHandler(const char *what) noexcept {
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
+    if (HoldBackInput(receiver, event))
+        return true;
     bool handled = false;
     Guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;

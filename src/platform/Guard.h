@@ -28,7 +28,8 @@ template <typename Handler> bool Guarded(Handler &&handler) noexcept {
 }
 
 // The program's application object: every event it delivers to a window is handled under the guard, so a
-// failing button of any dialog, modal or not, ends that click and not the program.
+// failing button of any dialog, modal or not, ends that click and not the program; user input that arrives
+// while a command is busy waits for it or is dropped (Busy.h).
 class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}

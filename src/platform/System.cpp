@@ -1,5 +1,6 @@
 #include "platform/System.h"
 
+#include "platform/Busy.h"
 #include "platform/Text1252.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ QString keyOf(const std::string &section, const std::string &key) {
 } // namespace
 
 void DoEvents() {
+    const PumpScope pumping;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

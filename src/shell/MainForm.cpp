@@ -162,6 +162,8 @@ MainForm::MainForm() {
     connect(&Timer2, &QTimer::timeout, this, &MainForm::Timer2_Timer);
     keys_ = std::make_unique<MainWindowKeys>(this);
     resultsWatch_ = std::make_unique<ResultsWatch>();
+    // Its keys are commands: one pressed while another command is busy runs after it.
+    VB::KeysWaitWhileBusy(*this);
     resize(1100, 780);
 }
 
@@ -572,6 +574,8 @@ void MainForm::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    // The save it may ask for lets events run.
+    const VB::CommandScope command;
     bool cancel = false;
     MDIForm_QueryUnload(cancel);
     if (cancel)

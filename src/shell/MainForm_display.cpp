@@ -7,6 +7,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/units.h"
+#include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/Text1252.h"
 #include "settings/frmOptions.h"
@@ -47,6 +48,8 @@ void MainForm::showWindowCaption() {
 void MainForm::CmbDataVal_Click() {
     if (DataComboUpdating || CmbDataVal->ListIndex() < 0)
         return;
+    // A view change redraws, which lets events run: it holds the guard meanwhile.
+    const VB::CommandScope command;
     DataItem = CmbDataVal->ListIndex() + 2;
     DataCode = DataGroup * 10 + DataItem;
     DataItemOfGroup[static_cast<size_t>(DataGroup)] = DataItem;
@@ -96,6 +99,7 @@ void MainForm::CmbRL_Click() {
 void MainForm::VsbRL_Change() {
     if (LevelSyncBusy)
         return;
+    const VB::CommandScope command;
     if (ViewMode != 1)
         PreviousViewMode = ViewMode;
     RotationCentreSet = 1;

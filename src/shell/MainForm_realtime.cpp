@@ -5,6 +5,7 @@
 #include "exchange/realtime.h"
 #include "graphics/drawing.h"
 #include "model/Gustrom1.h"
+#include "platform/Busy.h"
 #include "platform/Guard.h"
 #include "platform/VBControls.h"
 #include "shell/MainForm.h"
@@ -30,10 +31,14 @@ void MainForm::mnuRealOut_Click() {
     Redraw();
 }
 
+// A tick is never part of the command under way: its poll or write waits for the next tick, and holds the
+// guard while it runs (a poll redraws and may simulate).
 void MainForm::Timer1_Timer() {
     VB::Guarded([] {
-        if (RealtimeInputOn != 0)
-            ::RemoteRoutine();
+        if (RealtimeInputOn == 0 || VB::CommandUnderway())
+            return;
+        const VB::CommandScope tick;
+        ::RemoteRoutine();
     });
     // Readings change the fixed flows the results were balanced with.
     ResultsWatch::Check();
@@ -41,8 +46,10 @@ void MainForm::Timer1_Timer() {
 
 void MainForm::Timer2_Timer() {
     VB::Guarded([] {
-        if (RealtimeOutputOn != 0)
-            ::RealOutRoutine();
+        if (RealtimeOutputOn == 0 || VB::CommandUnderway())
+            return;
+        const VB::CommandScope tick;
+        ::RealOutRoutine();
     });
 }
 

@@ -30,17 +30,18 @@ void MainForm::Autosave_Timer() {
     VB::Guarded([] {
         if (++AutosaveTicks <= 10)
             return;
-        // A long operation is changing the arrays: the copy stays due and is written at the next idle tick.
-        if (VB::IsBusy())
+        // A command is changing the arrays: the copy stays due and is written at the next idle tick.
+        if (VB::CommandUnderway())
             return;
+        const VB::CommandScope tick;
         AutosaveTicks = 0;
         SaveNetwork(1);
     });
 }
 
 void RotationTick() {
-    // A tick that arrives while the last one still draws is dropped.
-    if (RotateBusy)
+    // A tick that arrives while the last one still draws, or while a command runs, is dropped.
+    if (RotateBusy || VB::CommandUnderway())
         return;
     const QScopedValueRollback busy(RotateBusy, true);
     constexpr double degree = 3.141592654 / 180;
@@ -101,6 +102,8 @@ void MainForm::Rotator_MouseMove(int /*button*/, int /*shift*/, float x, float y
 }
 
 void MainForm::Rotator_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
+    // The completed picture lets events run: the release holds the guard meanwhile.
+    const VB::CommandScope command;
     Rotating = 0;
     // After a right release the view keeps spinning until a key or a press in a window stops it.
     if (button != 2) {

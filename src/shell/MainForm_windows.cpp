@@ -6,6 +6,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/levels_views.h"
+#include "platform/Busy.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureBox.h"
 #include "platform/System.h"
@@ -265,6 +266,8 @@ void MainForm::mnuDelView_Click() {
 void MainForm::CmbView_Click() {
     if (ViewIs3D == -1 || CmbView->ListIndex() < 0)
         return;
+    // A view change redraws, which lets events run: it holds the guard meanwhile.
+    const VB::CommandScope command;
     CurrentLine = FromQt(CmbView->currentText());
     int slot = 1;
     while (slot <= 100 && ViewName(slot) != CurrentLine)

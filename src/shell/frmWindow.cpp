@@ -10,6 +10,7 @@
 #include "model/Gustrom1.h"
 #include "model/network_save.h"
 #include "model/recovery_copy.h"
+#include "platform/Busy.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "shell/MainForm.h"
@@ -233,7 +234,10 @@ bool frmWindow::Form_Unload() {
 }
 
 void frmWindow::closeEvent(QCloseEvent *event) {
-    if (Form_Unload()) {
+    // Closing the last window empties the network, after the save it may ask for: not inside another
+    // command, and holding the guard itself.
+    const VB::CommandScope command;
+    if (!command.Started() || Form_Unload()) {
         event->ignore();
         return;
     }

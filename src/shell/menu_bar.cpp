@@ -286,9 +286,10 @@ void MainForm::buildMenus() {
             continue;
         const int index = indexOf(name);
         connect(action, &QAction::triggered, this, [this, action, click, index] {
-            // Menu commands wait while a long operation lets events run: they could change or free the
-            // arrays it works on.
-            if (VB::IsBusy())
+            // A menu command does not start inside another command or a long operation, which could be
+            // changing or freeing the arrays it works on; while it runs, it holds the guard itself.
+            const VB::CommandScope command;
+            if (!command.Started())
                 return;
             // A click leaves the check mark alone; the handlers set the marks they own.
             if (action->isCheckable())

@@ -189,9 +189,11 @@ void runImmediate(int c) {
 }
 
 void runCommand() {
-    // While a long operation lets events run, an immediate command (open, save, undo, a run ...) could
-    // change or free the arrays it works on: it does nothing and the tool stays.
-    if (VB::IsBusy() && ToolCode != 91 && ToolModeOfCommand(ToolCode) < 0) {
+    // An immediate command (open, save, undo, a run ...) does not start inside another command or a long
+    // operation, which could be changing or freeing the arrays it works on: it does nothing and the tool
+    // stays. While it runs, it holds the guard itself.
+    const VB::CommandScope command;
+    if (!command.Started() && ToolCode != 91 && ToolModeOfCommand(ToolCode) < 0) {
         ToolCode = PreviousToolCode;
         return;
     }

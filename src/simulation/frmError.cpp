@@ -3,6 +3,7 @@
 #include "graphics/drawing.h"
 #include "graphics/locate.h"
 #include "model/Gustrom1.h"
+#include "platform/Busy.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
 #include "platform/VBMath.h"
@@ -37,6 +38,8 @@ frmError::frmError(QWidget *mainWindow) : QWidget(mainWindow, Qt::Tool) {
     connect(Errorlist->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &, int first, int last) { fitLines(first, last); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // It stops the run that is busy.
+    VB::AnswersWhileBusy(*Command1);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     resize(300, 260);

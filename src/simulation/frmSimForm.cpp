@@ -2,6 +2,7 @@
 
 #include "graphics/drawing.h"
 #include "model/Gustrom1.h"
+#include "platform/Busy.h"
 #include "platform/VBControls.h"
 #include "platform/WindowPlacement.h"
 
@@ -33,6 +34,8 @@ frmSimForm::frmSimForm(QWidget *parent) : QWidget(parent, Qt::Tool) {
     grid->addWidget(LblError, 3, 1);
     grid->addWidget(Command1, 4, 0, 1, 2, Qt::AlignHCenter);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // It stops the run that is busy.
+    VB::AnswersWhileBusy(*Command1);
 
     Lbl1->hide();
     Lbl2->hide();

@@ -2,6 +2,7 @@
 
 #include "graphics/drawing.h"
 #include "model/Gustrom1.h"
+#include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/VBControls.h"
 #include "platform/WindowPlacement.h"
@@ -56,6 +57,8 @@ frmSmoke::frmSmoke(QWidget *parent) : QWidget(parent, Qt::Tool) {
     grid->addWidget(Cancel, 6, 1);
     connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
     connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+    // It stops the spread that is busy.
+    VB::AnswersWhileBusy(*Cancel);
     adjustSize();
     VB::CentreOnMainWindow(*this);
     VB_NAME_CONTROLS(Label1, Label2, Label3, Label4, Label5, TxtItt, TxtRate, TxtSpread, TxtErr, ChkRetain,

@@ -114,7 +114,7 @@ void SmokeSimulate() {
             VB::MsgBox("No Data to Simulate", VB::vbExclamation);
             return;
         }
-        VB::BusyScope busy;
+        VB::BusyScope busy(VB::BusyScope::StoppableRun);
         if (!busy.Acquired())
             return;
         if (!SourcesEdited)

@@ -265,7 +265,7 @@ void RunSimulation() {
 }
 
 void Simulate() {
-    VB::BusyScope busy;
+    VB::BusyScope busy(VB::BusyScope::StoppableRun);
     if (!busy.Acquired())
         return;
     MeshingFinding = 0;

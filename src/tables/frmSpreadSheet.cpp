@@ -85,6 +85,9 @@ frmSpreadSheet::~frmSpreadSheet() {
 }
 
 void frmSpreadSheet::runOwn(const std::function<void()> &command) {
+    // The sheet's commands save, recalculate and simulate, which lets events run: each holds the guard
+    // meanwhile (and one that writes does nothing while another command is busy).
+    const VB::CommandScope guard;
     const bool current = filledAt_ == NetworkChanges();
     command();
     if (current)
@@ -93,24 +96,27 @@ void frmSpreadSheet::runOwn(const std::function<void()> &command) {
 
 void frmSpreadSheet::networkChanged() {
     if (instance && !instance->followPending_)
-        instance->followNetwork(0);
+        instance->followNetwork();
 }
 
-void frmSpreadSheet::followNetwork(int delayMs) {
+void frmSpreadSheet::followNetwork() {
     followPending_ = true;
-    QTimer::singleShot(delayMs, this, [this] {
-        followPending_ = false;
-        if (unloaded_ || !isVisible() || filledAt_ == NetworkChanges())
-            return;
-        // A long operation or a question under way may leave the network half-changed: the sheet follows
-        // once it is over.
-        if (VB::IsBusy() || QApplication::activeModalWidget() != nullptr) {
-            followNetwork(100);
-            return;
-        }
-        OfferSave();
-        Refill();
-    });
+    QTimer::singleShot(0, this, [this] { follow(); });
+}
+
+void frmSpreadSheet::follow() {
+    followPending_ = false;
+    if (unloaded_ || !isVisible() || filledAt_ == NetworkChanges())
+        return;
+    // A command, a long operation or a question under way may leave the network half-changed: the sheet
+    // follows once it is over.
+    if (VB::IsBusy() || QApplication::activeModalWidget() != nullptr) {
+        followPending_ = true;
+        VB::RunWhenFree(*this, [this] { follow(); });
+        return;
+    }
+    OfferSave();
+    Refill();
 }
 
 QAction *frmSpreadSheet::MenuItem(const std::string &name) const {

@@ -109,7 +109,8 @@ private:
     uint64_t filledAt_ = 0;
     bool followPending_ = false;
     static void networkChanged();
-    void followNetwork(int delayMs);
+    void followNetwork();
+    void follow();
     // Runs one of the sheet's own commands: what it changes in the network the grid shows already, or it
     // fills itself anew, so the sheet does not take it for a change made elsewhere.
     void runOwn(const std::function<void()> &command);

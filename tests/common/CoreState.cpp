@@ -6,6 +6,7 @@
 #include "model/levels_views.h"
 #include "model/recovery_copy.h"
 #include "model/undo.h"
+#include "platform/Busy.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/ShellHooks.h"
@@ -134,6 +135,7 @@ void ResetCoreState() {
     VB::SetModalDriver({});
     ResetUndoFile();
     VB::SetScreenPointer(VB::vbDefault);
+    VB::DropWaitingInput();
     VB::SetTempDirOverride("");
     VB::SetProgramFolderOverride("");
     VB::SetLocaleDecimalSeparatorOverride(0);
