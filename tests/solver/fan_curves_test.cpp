@@ -76,7 +76,7 @@ TEST(FanCurves, BlendFollowsTheCurvePercentage) {
     EXPECT_EQ(FanDataPressure(3, 99, a), 0); // no such fan model
 }
 
-TEST(FanCurves, EveryInvalidFanIsReportedAndNeverLeftWithAStalePoint) {
+TEST(FanCurves, EveryInvalidFanInUseIsFoundAndNoneIsLeftWithAStalePoint) {
     NewNetwork();
     SetLinearFan(1, 1000, 10);
     SetLinearFan(2, 1000, 10);
@@ -86,17 +86,17 @@ TEST(FanCurves, EveryInvalidFanIsReportedAndNeverLeftWithAStalePoint) {
     SetLinearFan(4, 1000, 0); // static and total constant
     SetLinearFan(5, 900, 10); // reaches zero pressure at point 10 exactly
     SetLinearFan(6, 500, -5); // rising: the line never falls to zero beyond point 10
-    for (int f = 1; f <= 6; ++f)
+    SetLinearFan(7, 1000, 0); // invalid, on an airway whose fan count no table holds
+    for (int f = 1; f <= 7; ++f)
         FanCurveFlow(11, f) = 555;
-    ScriptedDialogs boxes;
-    for (int f : {2, 4, 5, 6})
-        boxes.Expect(VB::vbOK, "Invalid Fan Curve : Fan curve # " + std::to_string(f));
-    CheckFanCurves();
-    EXPECT_TRUE(boxes.Done());
-    EXPECT_EQ(boxes.Shown().at(0).icon, 0);
+    for (int f : {1, 2, 3, 4, 5})
+        AddFanAirway(f, 0, 0.1, f);
+    AddFanAirway(7, 0, 0.1, 7, 400);
+    ScriptedDialogs boxes; // none: the check says nothing itself
+    EXPECT_EQ(CheckFanCurves(), (std::vector<int>{2, 4, 5}));
     EXPECT_FLOAT_EQ(FanCurveFlow(11, 1), 100);
     EXPECT_FLOAT_EQ(FanCurveFlow(11, 3), 150.0f / 5 + 90);
-    for (int f : {2, 4, 5, 6})
+    for (int f : {2, 4, 5, 6, 7})
         EXPECT_EQ(FanCurveFlow(11, f), FanCurveFlow(10, f)) << f;
 }
 
@@ -163,8 +163,6 @@ TEST(FanCurves, ADutyPointBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
     // below zero pressure at 30 m³/s on its measured curve, which has no run beyond it.
     SetLinearFan(1, 1000, 10);
     SetLinearFan(2, 300, 10);
-    ScriptedDialogs boxes;
-    boxes.Expect(VB::vbOK, "Invalid Fan Curve : Fan curve # 2");
     CheckFanCurves();
     const struct {
         int fan, count;
