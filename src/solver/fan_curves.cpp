@@ -274,7 +274,8 @@ std::string FanDutyWarning(int airway) {
         curve.pressure[i] = np * FanDataPressure(i, f, airway);
     }
     double p = 0, slope = 0; // Pa, Pa per m³/s
-    pressureOnCurve(q, curve, p, slope);
+    if (pressureOnCurve(q, curve, p, slope) == CurveRegion::Below)
+        return p < 0 ? "Fan below its curve, pressure negative" : "Fan below its curve, at its stall";
     if (beyond)
         return p < 0 ? "Fan beyond its curve, pressure negative" : "Fan beyond its curve";
     return p < 0 ? "Fan pressure negative" : "";
@@ -288,7 +289,9 @@ void ListFanDutyWarnings() {
         if (warning.empty())
             continue;
         AddErrorLine(a, warning);
-        AirwayComment(a) = warning.rfind("Fan beyond", 0) == 0 ? "Beyond Curve" : "Negative Fan";
+        AirwayComment(a) = warning.rfind("Fan beyond", 0) == 0  ? "Beyond Curve"
+                           : warning.rfind("Fan below", 0) == 0 ? "Below Curve"
+                                                                : "Negative Fan";
         AirwayFlags(a) |= AirwayFlag::ErrorMark;
         if (ErrorLevel == 0)
             ErrorLevel = 2;

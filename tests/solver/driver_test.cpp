@@ -138,6 +138,26 @@ TEST_F(SimRunTest, AFanRunBeyondItsCurveIsAWarningOfABalancedRun) {
     EXPECT_EQ(shell.simCaption, "OK");
 }
 
+TEST_F(SimRunTest, AFanRunBelowItsCurveIsAWarningOfABalancedRun) {
+    // The fan's curve is measured from 20 m³/s on; the circuit's 5 Ns²/m⁸ take 14.1 m³/s at the 1000 Pa of
+    // its first point, which it keeps below it.
+    SetLinearFan(1, 1000, 10);
+    for (int p = 1; p <= 10; ++p)
+        FanCurveFlow(p, 1) += 20;
+    AddAirway(0, 1, 2);
+    AddAirway(1, 2, 2);
+    const int fan = AddFanAirway(2, 0, 1, 1);
+    Simulate();
+    const int f = SlotOf(fan);
+    EXPECT_NEAR(AirwayFlow(f), std::sqrt(1000.0 / 5), 0.01);
+    EXPECT_EQ(AirwayPressure(f), -9999.0f); // "Stall" in the spreadsheet
+    EXPECT_EQ(Errorlist,
+              std::vector<std::string>{std::to_string(1000 + fan) + "\tFan below its curve, at its stall"});
+    EXPECT_EQ(AirwayComment(f).str(), CommentText("Below Curve").str());
+    EXPECT_EQ(ErrorLevel, 2);
+    EXPECT_EQ(shell.simCaption, "OK");
+}
+
 TEST_F(SimRunTest, AnInvalidCurveIsSaidForAFanInUseAloneAndOncePerChangeOfItsPoints) {
     // Fan 1 drives the circuit on a curve that reaches no pressure exactly at its last point, so that it
     // has no run beyond it; fan 2, on no airway, has the same pressure at every point.

@@ -157,12 +157,19 @@ TEST(FanCurves, FanNumbersAndCountsThatCannotBeUsedAreListed) {
     EXPECT_FLOAT_EQ(FanSolverPressure(1, 1, static_cast<int>(AirwaySolverFan(manySeries))), 99 * 1000.0f);
 }
 
-TEST(FanCurves, ADutyPointBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
+TEST(FanCurves, ADutyPointBelowOrBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
     NewNetwork();
     // Fan 1 measured to 90 m³/s at 100 Pa, then the straight run to -200 Pa at 100 m³/s; fan 2 falls
     // below zero pressure at 30 m³/s on its measured curve, which has no run beyond it.
     SetLinearFan(1, 1000, 10);
     SetLinearFan(2, 300, 10);
+    // Fan 3 is measured from 20 m³/s on, fan 4 from 10 m³/s on at -100 Pa.
+    SetLinearFan(3, 1000, 10);
+    SetLinearFan(4, -100, 10);
+    for (int p = 1; p <= 10; ++p) {
+        FanCurveFlow(p, 3) += 20;
+        FanCurveFlow(p, 4) += 10;
+    }
     CheckFanCurves();
     const struct {
         int fan, count;
@@ -171,6 +178,12 @@ TEST(FanCurves, ADutyPointBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
         const char *expected; // by hand from the lines above
     } cases[] = {
         {1, 1, false, 50, ""},
+        {1, 1, false, 0, ""},                                         // exactly point 1
+        {1, 1, false, -0.01, "Fan below its curve, at its stall"},    // its pressure stays point 1's
+        {3, 2, false, 39.9, "Fan below its curve, at its stall"},     // 19.95 m³/s through each
+        {3, 2, false, 40, ""},                                        // point 1 of the pair
+        {3, 1, true, 19.9, "Fan below its curve, at its stall"},      // series: the flow is each fan's
+        {4, 1, false, 5, "Fan below its curve, pressure negative"},   // point 1 at -100 Pa
         {1, 1, false, 92, "Fan beyond its curve"},                    // 100 - 2 x 30 = 40 Pa
         {1, 1, false, 95, "Fan beyond its curve, pressure negative"}, // 100 - 5 x 30 = -50 Pa
         {1, 1, false, 150, "Fan beyond its curve"},                   // past the run: no pressure
