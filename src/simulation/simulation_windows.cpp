@@ -1,6 +1,7 @@
 #include "simulation/simulation_windows.h"
 
 #include "model/Gustrom1.h"
+#include "platform/Dialogs.h"
 #include "platform/Text1252.h"
 #include "simulation/frmError.h"
 #include "simulation/frmSimForm.h"
@@ -73,6 +74,10 @@ void SimulationWindows::PumpEvents() {
         return;
     SimulationUi::PumpEvents();
     windows_->pumped.start();
+}
+
+int SimulationWindows::Message(const std::string &prompt, int buttons, const std::string &title) {
+    return VB::MsgBox(prompt, buttons, title);
 }
 
 void SimulationWindows::ShowProgressWindow() {

@@ -21,6 +21,8 @@ public:
     void SetSweepFigures(const std::string &sweep, const std::string &largestCorrection) override;
     void ErrorAdded(const std::string &line) override;
     void PumpEvents() override;
+    // As message boxes.
+    int Message(const std::string &prompt, int buttons, const std::string &title) override;
 
     void ShowProgressWindow() override;
     void CloseProgressWindow() override;

@@ -1,5 +1,6 @@
 #include "simulation/smoke_windows.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Text1252.h"
 #include "simulation/frmSmoke.h"
 #include "simulation/frmSmokeLegend.h"
@@ -66,6 +67,11 @@ void SmokeWindows::UnloadDialog() {
 
 bool SmokeWindows::RetainLegendTicked() const {
     return dialog_ && dialog_->ChkRetain->isChecked();
+}
+
+bool SmokeWindows::AcceptBestGuess() {
+    return VB::MsgBox("There seems to be a problem converging flows - do you want to accept the best guess ?",
+                      VB::vbYesNo | VB::vbQuestion, "Convergence problem") == VB::vbYes;
 }
 
 void SmokeWindows::SetIteration(const std::string &text) {

@@ -26,6 +26,7 @@ public:
     void SetSmokeRate(const std::string &text) override;
     void SetSpread(const std::string &text) override;
     void SetConvergence(const std::string &text) override;
+    bool AcceptBestGuess() override;
 
     void LoadLegend() override;
     void UnloadLegend() override;

@@ -149,7 +149,7 @@ std::vector<int> DescendingPairOrder(const std::vector<Pair> &pairs) {
 
 void SortAirways() {
     if (AirwayCount < 2) {
-        VB::MsgBox("No Data to sort", VB::vbInformation);
+        SimUi().Message("No Data to sort", VB::vbInformation);
         return;
     }
     sortOnce();
@@ -177,8 +177,8 @@ void RemoveDuplicates() {
         if (!asked) {
             asked = true;
             remove = AnalysisMode != 4 &&
-                     VB::MsgBox("Duplicate branches exist - delete them ?", VB::vbYesNo | VB::vbQuestion,
-                                "Duplicate branches") == VB::vbYes;
+                     SimUi().Message("Duplicate branches exist - delete them ?", VB::vbYesNo | VB::vbQuestion,
+                                     "Duplicate branches") == VB::vbYes;
         }
         if (remove) {
             deleteAirway(i);
@@ -199,8 +199,8 @@ void RemoveDuplicates() {
             continue;
         if (!asked) {
             asked = true;
-            remove = VB::MsgBox("Branches with identical start/end points detected - delete them ?",
-                                VB::vbYesNo | VB::vbQuestion, "Zero length branches") == VB::vbYes;
+            remove = SimUi().Message("Branches with identical start/end points detected - delete them ?",
+                                     VB::vbYesNo | VB::vbQuestion, "Zero length branches") == VB::vbYes;
         }
         if (remove) {
             deleteAirway(a);

@@ -3,7 +3,6 @@
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
 #include "model/units.h"
-#include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "platform/VBError.h"
 #include "platform/VBMath.h"
@@ -189,9 +188,7 @@ bool spread() {
         Smoke().SetConvergence(percentText((1000 - largest) / 1000, "0.0"));
         VB::DoEvents();
         if (++sweeps > SweepsBeforeQuestion) {
-            if (VB::MsgBox(
-                    "There seems to be a problem converging flows - do you want to accept the best guess ?",
-                    VB::vbYesNo | VB::vbQuestion, "Convergence problem") == VB::vbYes)
+            if (Smoke().AcceptBestGuess())
                 break;
             sweeps = 0;
         }

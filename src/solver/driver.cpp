@@ -40,7 +40,7 @@ void majorError(int number) {
     StatusText = "Major Simulation error No#" + std::to_string(number) + " Occurred\r\n" +
                  "Try increasing your maximum number of Airways\r\n" +
                  "under the <DEFAULTS><Simulation> menu";
-    VB::MsgBox(StatusText, VB::vbExclamation);
+    SimUi().Message(StatusText, VB::vbExclamation);
 }
 
 // A stage ended the run early: the finish step, which only marks the progress window when the run failed.
@@ -197,11 +197,11 @@ void RunSimulation() {
         return stopRun();
     if (ErrorLevel == 0) {
         if (AnalysisMode == 1)
-            VB::MsgBox("There are NO unnecessary bulkheads.");
+            SimUi().Message("There are NO unnecessary bulkheads.");
         else if (AnalysisMode == 2)
-            VB::MsgBox("There were NO unnecessary bulkheads removed.");
+            SimUi().Message("There were NO unnecessary bulkheads removed.");
         else if (AnalysisMode == 3)
-            VB::MsgBox("There are NO fans that are being restricted by other fans.");
+            SimUi().Message("There are NO fans that are being restricted by other fans.");
     }
     if (ErrorLevel == 1 || AnalysisMode > 0)
         return stopRun();
@@ -250,7 +250,7 @@ void RunSimulation() {
     SetProgress(100);
 
     if (ErrorLevel == 0 && AnalysisMode == -1 && !balancingGaveUp)
-        VB::MsgBox("There are NO major convergence problems");
+        SimUi().Message("There are NO major convergence problems");
     // Stopped, failed, not balanced or still listing non-converging airways: the results are not valid.
     if (stopped() || ErrorLevel == 1 || balancingGaveUp)
         return;
@@ -272,11 +272,11 @@ void Simulate() {
     ReversalStepPending = false;
     RunState = 0;
     if (AirwayCount == 0) {
-        VB::MsgBox("No data to simulate", VB::vbExclamation);
+        SimUi().Message("No data to simulate", VB::vbExclamation);
         return;
     }
     if (AirwayCount == 1) {
-        VB::MsgBox("Not enough data to simulate", VB::vbExclamation);
+        SimUi().Message("Not enough data to simulate", VB::vbExclamation);
         return;
     }
     // Until this run ends balanced the last run's results no longer stand, whichever way it ends.
@@ -289,13 +289,15 @@ void Simulate() {
     const int callerMode = AnalysisMode;
     int failure = 0;
     try {
-        CheckFanCurves();
+        // A warning: the run goes on.
+        const std::vector<int> unsaidCurves = SayInvalidFanCurves(ShowProgress == 1);
         ErrorLevel = 0;
         Errorlist.clear();
         SimUi().ClearErrorList();
         if (ShowProgress == 1)
             SimUi().ShowProgressWindow();
         RunSimulation();
+        ListInvalidFanCurves(unsaidCurves);
         // After the pressure stages, whose undo records mark the results out of date.
         if (balancingGaveUp)
             reportNotBalanced();

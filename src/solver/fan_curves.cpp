@@ -3,15 +3,17 @@
 #include "model/Gustrom1.h"
 #include "model/fan_efficiency.h"
 #include "model/fan_points.h"
-#include "platform/Dialogs.h"
+#include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <string>
 #include <utility>
 
 int SolverFanCount = 0;
+std::map<int, uint64_t> FanCurvesSaid;
 
 namespace {
 
@@ -27,6 +29,15 @@ bool fanCountFits(int a) {
     if (n < 0)
         return false;
     return (AirwayFlags(a) & AirwayFlag::FansInSeries) ? n <= MaxSeriesFans : n <= MaxParallelFans;
+}
+
+// The airway runs with a fan of the database: BuildFanCurves gives it a solver fan.
+bool runsDatabaseFan(int a) {
+    return FanInDatabase(AirwayFan(a)) && fanCountFits(a);
+}
+
+std::string invalidCurveText(int f) {
+    return "Invalid Fan Curve : Fan curve # " + std::to_string(f);
 }
 
 int arrangementCode(int a) {
@@ -81,14 +92,51 @@ void reserveSolverFans(int count) {
 
 } // namespace
 
-void CheckFanCurves() {
+std::vector<int> CheckFanCurves() {
+    std::vector<uint8_t> used(static_cast<std::size_t>(std::max(MaxFans, 0)) + 1, 0);
+    for (int a = 1; a <= AirwayCount; ++a)
+        if (runsDatabaseFan(a))
+            used[static_cast<std::size_t>(AirwayFan(a))] = 1;
+    std::vector<int> invalid;
     for (int f = 1; f <= MaxFans && FanName.InBounds(f); ++f) {
         if (FanName(f).empty())
             continue;
         // A curve is read in rising flow, whatever order it came in.
         OrderFanPointsByFlow(f);
-        if (!extendCurve(f))
-            VB::MsgBox("Invalid Fan Curve : Fan curve # " + std::to_string(f));
+        // A curve found valid is forgotten: turning invalid again, even to the points once said, is news.
+        if (extendCurve(f))
+            FanCurvesSaid.erase(f);
+        else if (used[static_cast<std::size_t>(f)])
+            invalid.push_back(f);
+    }
+    return invalid;
+}
+
+std::vector<int> SayInvalidFanCurves(bool userSees) {
+    std::vector<int> unsaid;
+    for (const int f : CheckFanCurves()) {
+        const uint64_t digest = FanCurveDigest(f);
+        if (const auto said = FanCurvesSaid.find(f); said != FanCurvesSaid.end() && said->second == digest)
+            continue;
+        if (!userSees) {
+            unsaid.push_back(f);
+            continue;
+        }
+        SimUi().Message(invalidCurveText(f));
+        FanCurvesSaid[f] = digest;
+    }
+    return unsaid;
+}
+
+void ListInvalidFanCurves(const std::vector<int> &fans) {
+    if (fans.empty())
+        return;
+    for (int a = 1; a <= AirwayCount; ++a) {
+        if (!runsDatabaseFan(a) || std::find(fans.begin(), fans.end(), AirwayFan(a)) == fans.end())
+            continue;
+        AddErrorLine(a, invalidCurveText(AirwayFan(a)));
+        if (ErrorLevel == 0)
+            ErrorLevel = 2;
     }
 }
 
@@ -213,9 +261,9 @@ FanCurvePoints SolverFanCurve(int airway, int solverFan) {
 }
 
 std::string FanDutyWarning(int airway) {
-    const int f = AirwayFan(airway);
-    if (f < 1 || !FanInDatabase(f) || !fanCountFits(airway))
+    if (!runsDatabaseFan(airway))
         return {};
+    const int f = AirwayFan(airway);
     const auto [nq, np] = arrangementFactors(arrangementCode(airway));
     const double q = AirwayFlow(airway); // m³/s
     // Past the last measured point the curve is only the straight run down to its extrapolated end.
@@ -226,7 +274,8 @@ std::string FanDutyWarning(int airway) {
         curve.pressure[i] = np * FanDataPressure(i, f, airway);
     }
     double p = 0, slope = 0; // Pa, Pa per m³/s
-    pressureOnCurve(q, curve, p, slope);
+    if (pressureOnCurve(q, curve, p, slope) == CurveRegion::Below)
+        return p < 0 ? "Fan below its curve, pressure negative" : "Fan below its curve, at its stall";
     if (beyond)
         return p < 0 ? "Fan beyond its curve, pressure negative" : "Fan beyond its curve";
     return p < 0 ? "Fan pressure negative" : "";
@@ -240,7 +289,9 @@ void ListFanDutyWarnings() {
         if (warning.empty())
             continue;
         AddErrorLine(a, warning);
-        AirwayComment(a) = warning.rfind("Fan beyond", 0) == 0 ? "Beyond Curve" : "Negative Fan";
+        AirwayComment(a) = warning.rfind("Fan beyond", 0) == 0  ? "Beyond Curve"
+                           : warning.rfind("Fan below", 0) == 0 ? "Below Curve"
+                                                                : "Negative Fan";
         AirwayFlags(a) |= AirwayFlag::ErrorMark;
         if (ErrorLevel == 0)
             ErrorLevel = 2;

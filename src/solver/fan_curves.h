@@ -2,10 +2,16 @@
 // Fan curves: the check and extrapolated 11th point of every database fan, the solver's fan tables for
 // each model and arrangement in use, and fan pressure, slope and efficiency at a flow.
 #include <array>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // Solver fans in use (FanSolverFlow, FanSolverPressure 1 .. SolverFanCount).
 extern int SolverFanCount;
+// The invalid curves said to the user, by fan model: the digest of the curve's points when it was said
+// (FanCurveDigest), so that a curve is said again only once its points have changed.
+extern std::map<int, uint64_t> FanCurvesSaid;
 
 // Where a flow lies on a fan curve.
 namespace CurveRegion {
@@ -38,9 +44,17 @@ struct FanCurvePoints {
 // The solver fan's curve blended for the airway's curve percentage.
 FanCurvePoints SolverFanCurve(int airway, int solverFan);
 
-// Checks every named fan and computes its 11th point; an invalid curve is reported by message box and
-// gets point 11 = point 10.
-void CheckFanCurves();
+// Orders every named fan's points by flow and computes its 11th point (point 10's flow where the curve is
+// invalid). Returns the fans the network runs with (those BuildFanCurves gives a solver fan) whose curve
+// is invalid, by fan number.
+std::vector<int> CheckFanCurves();
+// CheckFanCurves, then says each invalid curve of a fan in use that has not been said since its points
+// last changed, by message box, when the user sees the run. A silent run (realtime input) must not stop on
+// a box: it says nothing and returns those fans for its warning list, leaving the box to the next run the
+// user sees.
+std::vector<int> SayInvalidFanCurves(bool userSees);
+// Lists every airway of the given fans as a warning: "Invalid Fan Curve : Fan curve # " and the fan.
+void ListInvalidFanCurves(const std::vector<int> &fans);
 // Gives every fan airway its solver fan and fills the solver tables. A fan number outside the database
 // or naming an empty slot, or a fan count the arrangement code cannot hold, is listed as an error and
 // the airway runs without fan pressure.
@@ -52,9 +66,9 @@ double FanDataPressure(int point, int fanModel, int airway);
 // Pressure p (Pa) and slope (Pa per m³/s) of the airway's fan at flow q (m³/s, the whole airway's flow).
 // A fixed-pressure airway (solver fan -1) passes its pressure in p. Returns the CurveRegion.
 int FanPressureAtFlow(int airway, int solverFan, double q, double &p, double &slope);
-// What is wrong with the duty point of the airway's database fans at its flow: beyond the last measured
-// point of their curve (on the extrapolated run), or a negative pressure there, where the fans act as a
-// resistance; empty when nothing is.
+// What is wrong with the duty point of the airway's database fans at its flow: below the first point of
+// their curve (at its stall), beyond the last measured point (on the extrapolated run), or a negative
+// pressure there, where the fans act as a resistance; empty when nothing is.
 std::string FanDutyWarning(int airway);
 // After a balanced run: lists every fan airway whose duty point FanDutyWarning finds fault with as a
 // warning (ErrorLevel 2 unless errors were found), once per airway.

@@ -120,8 +120,8 @@ void orientForest(Forest &forest, const std::vector<int> &treeAirways) {
 }
 
 void removeRedundantBulkheads() {
-    if (VB::MsgBox("WARNING - This will remove redundant bulkheads from the network.  Continue ?",
-                   VB::vbYesNo, "Remove redundant bulkheads") == VB::vbNo) {
+    if (SimUi().Message("WARNING - This will remove redundant bulkheads from the network.  Continue ?",
+                        VB::vbYesNo, "Remove redundant bulkheads") == VB::vbNo) {
         ErrorLevel = 1;
         return;
     }
@@ -136,14 +136,15 @@ void removeRedundantBulkheads() {
         }
     }
     CalcAllAirways();
-    VB::MsgBox("There were " + std::to_string(count) + " unnecessary bulkheads removed from the network");
+    SimUi().Message("There were " + std::to_string(count) +
+                    " unnecessary bulkheads removed from the network");
 }
 
 // Memory ran out while the meshes were listed: the run stops with what the user can do about it.
 void meshMemoryExhausted() {
-    VB::MsgBox("There is not enough memory to list the meshes of this network.\r\n"
-               "Close other programs, or simplify the network (Tools > Simplify), and run again.",
-               VB::vbExclamation, "meshes Error");
+    SimUi().Message("There is not enough memory to list the meshes of this network.\r\n"
+                    "Close other programs, or simplify the network (Tools > Simplify), and run again.",
+                    VB::vbExclamation, "meshes Error");
     ErrorLevel = 1;
 }
 
@@ -278,12 +279,12 @@ void FormMeshes() {
     if (MeshingFinding == -1) {
         MeshingFinding = 0;
         if (AnalysisMode == 1) {
-            VB::MsgBox("CAUTION - Bulkheads are present which MAY restrict meshes formation.",
-                       VB::vbExclamation, "Possible meshing problems");
+            SimUi().Message("CAUTION - Bulkheads are present which MAY restrict meshes formation.",
+                            VB::vbExclamation, "Possible meshing problems");
             ErrorLevel = 1;
         } else if (AnalysisMode == 3) {
-            VB::MsgBox("WARNING - Fans are present which restrict other fans.", VB::vbExclamation,
-                       "Possible meshing problems");
+            SimUi().Message("WARNING - Fans are present which restrict other fans.", VB::vbExclamation,
+                            "Possible meshing problems");
             ErrorLevel = 1;
         } else if (AnalysisMode == 2) {
             removeRedundantBulkheads();

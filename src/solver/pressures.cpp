@@ -280,11 +280,11 @@ void ReverseFixedDirection() {
         if (AirwayFlow(a) < 0) {
             if (fixedDirection && !asked) {
                 asked = true;
-                allowed =
-                    VB::MsgBox("Gustrom detects a number of airways have a 'FIXED DIRECTION' on them and "
-                               "require reversing.  Gustrom may not simulate correctly next time unless "
-                               "these airways are reversed.  Do you want to allow Gustrom to do this ?",
-                               VB::vbYesNo | VB::vbQuestion, "Reverse airways") == VB::vbYes;
+                allowed = SimUi().Message(
+                              "Gustrom detects a number of airways have a 'FIXED DIRECTION' on them and "
+                              "require reversing.  Gustrom may not simulate correctly next time unless "
+                              "these airways are reversed.  Do you want to allow Gustrom to do this ?",
+                              VB::vbYesNo | VB::vbQuestion, "Reverse airways") == VB::vbYes;
             }
             // A fan or fixed-pressure airway was reported; it turns round only when the user allows it.
             const bool turn = fixedDirection ? allowed : AirwayFan(a) == 0;

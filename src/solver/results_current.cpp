@@ -59,6 +59,12 @@ uint64_t balancedDigest = 0;
 
 } // namespace
 
+uint64_t FanCurveDigest(int f) {
+    Digest d;
+    addFan(d, f);
+    return d.Value();
+}
+
 uint64_t SolveDigest() {
     Digest d;
     d.Add(AirwayCount, BulkheadResistance);

@@ -9,6 +9,8 @@
 
 // The digest of what the solve reads and writes, as the network stands.
 uint64_t SolveDigest();
+// The digest of fan model f's curve as the solve reads it (its measured points).
+uint64_t FanCurveDigest(int f);
 // The network as it stands holds the results of a run that ended balanced (the driver calls it after the
 // last stage of such a run): NetworkBalanced is set and what the run read and wrote noted.
 void NoteResultsCurrent();

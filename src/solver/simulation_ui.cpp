@@ -15,10 +15,14 @@ void SimulationUi::PumpEvents() {
     VB::DoEvents();
 }
 
+int SimulationUi::Message(const std::string &prompt, int buttons, const std::string &title) {
+    return VB::SafeAnswer(VB::MessageRequest{prompt, buttons, title});
+}
+
 bool SimulationUi::KeepBalancing(int percent) {
-    return VB::MsgBox("Your Network only has a convergence of " + std::to_string(percent) + "%\r\n" +
-                          "Do you wish to keep on simulating ?",
-                      VB::vbYesNo | VB::vbQuestion, "Convergence Warning") == VB::vbYes;
+    return Message("Your Network only has a convergence of " + std::to_string(percent) + "%\r\n" +
+                       "Do you wish to keep on simulating ?",
+                   VB::vbYesNo | VB::vbQuestion, "Convergence Warning") == VB::vbYes;
 }
 
 void SimulationUi::SetSimLabel(const std::string &caption, int32_t backColour) {

@@ -1,9 +1,12 @@
 #pragma once
 // What the solver shows while it runs: the stage caption and bar of the progress window, the balancing
-// figures, the error list and the event pump through which "Cancel" reaches RunState. The progress and
-// error windows implement this; without them every call is silent, and tests install a recording one.
-// It is the solver's one way to the user: the run's status and the redraws it asks for go through it too,
-// to the main window and the graphics windows the program installs.
+// figures, the error list, its messages and questions, and the event pump through which "Cancel" reaches
+// RunState. The progress and error windows implement this; without them every call is silent (a question
+// gets the answer that changes nothing), and tests install a recording one. It is the solver's one way to
+// the user: the run's status and the redraws it asks for go through it too, to the main window and the
+// graphics windows the program installs.
+#include "platform/Dialogs.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,8 +26,11 @@ public:
     virtual void ErrorAdded(const std::string & /*line*/) {}
     // Lets pending window events run; the stop buttons set RunState from here.
     virtual void PumpEvents();
+    // A message or question of the solver as a message box shows it: its buttons and icon (VB::vbYesNo,
+    // VB::vbQuestion, ...) and title (VB::DefaultTitle when empty); returns the answer (VB::vbYes, ...).
+    virtual int Message(const std::string &prompt, int buttons = VB::vbOKOnly, const std::string &title = "");
     // After Max Iterations sweeps short of convergence, with percent of the meshes converged: whether to
-    // go on balancing ("Convergence Warning", Yes/No).
+    // go on balancing ("Convergence Warning", Yes/No), asked through Message.
     virtual bool KeepBalancing(int percent);
 
     // The progress window: shown (modeless) at the start of a run that shows progress, unloaded at its end.

@@ -19,6 +19,9 @@ public:
     virtual void SetSmokeRate(const std::string & /*text*/) {}
     virtual void SetSpread(const std::string & /*text*/) {}
     virtual void SetConvergence(const std::string & /*text*/) {}
+    // After 100 sweeps short of convergence: whether to take the concentrations as they stand ("Convergence
+    // problem", Yes/No); No sweeps on. Without a user, yes: sweeps no one can stop would never end.
+    virtual bool AcceptBestGuess() { return true; }
 
     // frmSmokeLegend: loaded (not yet shown; PlaceLegendWindow shows it) and unloaded.
     virtual void LoadLegend() {}

@@ -1,4 +1,5 @@
 #include "common/CoreState.h"
+#include "common/RecordingSimulationUi.h"
 #include "common/StateCopy.h"
 
 #include "model/Gustrom1.h"
@@ -89,7 +90,7 @@
     /* solver/checks.h */ \
     X(NodeCount) \
     /* solver/fan_curves.h */ \
-    X(SolverFanCount) \
+    X(SolverFanCount) X(FanCurvesSaid) \
     /* solver/meshes.h */ \
     X(MeshingFinding) \
     /* solver/network_solve.h */ \
@@ -109,6 +110,7 @@ struct Globals {
 std::unique_ptr<Globals> atStart;
 
 SolverLayers solverLayers;
+BoxingSimulationUi boxingUi;
 
 } // namespace
 
@@ -128,7 +130,8 @@ void ResetCoreState() {
     GUSTROM_CORE_GLOBALS(X)
 #undef X
     SetShellHooks(nullptr);
-    SetSimulationUi(nullptr);
+    // The solver's boxes are shown, as in the program.
+    SetSimulationUi(&boxingUi);
     // What the model runs after a change reaches the solver, as in the program.
     SetUpperLayers(&solverLayers);
     VB::SetDialogResponder(nullptr);

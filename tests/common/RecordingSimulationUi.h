@@ -1,13 +1,23 @@
 #pragma once
 // Records what the solver shows while it runs, and can press "Cancel" at a chosen event pump.
 #include "model/Gustrom1.h"
+#include "platform/Dialogs.h"
 #include "solver/simulation_ui.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-class RecordingSimulationUi : public SimulationUi {
+// The solver's messages and questions as message boxes, as the program's progress windows show them, so
+// that a test scripts them with ScriptedDialogs. Every test starts with one installed.
+class BoxingSimulationUi : public SimulationUi {
+public:
+    int Message(const std::string &prompt, int buttons, const std::string &title) override {
+        return VB::MsgBox(prompt, buttons, title);
+    }
+};
+
+class RecordingSimulationUi : public BoxingSimulationUi {
 public:
     RecordingSimulationUi() { previous_ = SetSimulationUi(this); }
     ~RecordingSimulationUi() override { SetSimulationUi(previous_); }

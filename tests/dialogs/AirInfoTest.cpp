@@ -165,7 +165,8 @@ TEST_F(AirInfo, StalledAndUnknownFans) {
     AirwayPressure(a) = -9999;
     {
         auto info = Open(a);
-        EXPECT_EQ(Row(*info, 13), "Fan Pressures=Stalled +950.0 Pa");
+        // No flow lies below the curve's first point (10 m³/s), as the run's warning list says.
+        EXPECT_EQ(Row(*info, 13), "Fan Pressures=Fan below its curve, at its stall: Stalled +950.0 Pa");
         EXPECT_EQ(Row(*info, 14), "Fan Power=n/a");
         EXPECT_EQ(info->LblFanName->text(), "1 x Main");
         const DrawnPrimitive cross = Cross(Drawn(*info));

@@ -1,5 +1,6 @@
 # Fails when a source under ROOT/src includes a header of a higher layer, when a source of a layer that
-# shows nothing includes a Qt header, or when a folder of ROOT/src is not placed in the layer order.
+# shows nothing includes a Qt header or names the message box (it speaks through the seam its layer
+# declares), or when a folder of ROOT/src is not placed in the layer order.
 # Usage: cmake -DROOT=<tree> -DLAYERS=platform,model,... [-DWINDOWLESS=solver,...] -P layer_check.cmake
 # (lowest layer first)
 if(NOT ROOT OR NOT LAYERS)
@@ -39,6 +40,12 @@ foreach(source ${sources})
             list(APPEND faults "src/${source}: includes ${header} - ${target} is above ${folder}")
         endif()
     endforeach()
+    if(NOT windowless EQUAL -1)
+        file(STRINGS ${ROOT}/src/${source} boxes REGEX "MsgBox")
+        if(boxes)
+            list(APPEND faults "src/${source}: names MsgBox - ${folder} shows no window")
+        endif()
+    endif()
 endforeach()
 
 if(faults)

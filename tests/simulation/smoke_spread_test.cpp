@@ -194,6 +194,29 @@ TEST_F(SmokeTest, ASourceAboveTheTopConcentrationSettlesWithoutAQuestion) {
     EXPECT_EQ(AirwaySmoke(2, SlotOf(2)), 20000);
 }
 
+TEST_F(SmokeTest, ASpreadSlowToSettleAsksThroughTheSmokeDialogEveryHundredSweeps) {
+    // 99 of the 100 m³/s through node 1 come back round from node 2: the mix gains a hundredth of what it
+    // lacks of the source's 20000 per sweep, some 990 sweeps of changes of 1 or more.
+    const int source = Carrying(0, 1, 1);
+    MakeSource(source, 20000);
+    Carrying(1, 2, 100);
+    Carrying(2, 1, 99);
+    Carrying(2, 0, 1);
+    BuildConnections();
+    NoteResultsCurrent();
+    boxes
+        .Expect(VB::vbNo,
+                "There seems to be a problem converging flows - do you want to accept the best guess ?")
+        .Expect(VB::vbYes, "accept the best guess");
+    SmokeSimulate();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].title, "Convergence problem");
+    EXPECT_EQ(boxes.Shown()[0].buttonSet, VB::vbYesNo);
+    EXPECT_EQ(boxes.Shown()[0].icon, VB::vbQuestion);
+    EXPECT_EQ(SmokeMode, 1);
+    EXPECT_LT(AirwaySmoke(2, SlotOf(2)), 19000); // the guess taken short of the settled 20000
+}
+
 TEST_F(SmokeTest, BadDataEndsTheSpreadWithItsMessage) {
     const struct {
         float contaminant;

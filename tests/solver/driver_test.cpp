@@ -138,6 +138,70 @@ TEST_F(SimRunTest, AFanRunBeyondItsCurveIsAWarningOfABalancedRun) {
     EXPECT_EQ(shell.simCaption, "OK");
 }
 
+TEST_F(SimRunTest, AFanRunBelowItsCurveIsAWarningOfABalancedRun) {
+    // The fan's curve is measured from 20 m³/s on; the circuit's 5 Ns²/m⁸ take 14.1 m³/s at the 1000 Pa of
+    // its first point, which it keeps below it.
+    SetLinearFan(1, 1000, 10);
+    for (int p = 1; p <= 10; ++p)
+        FanCurveFlow(p, 1) += 20;
+    AddAirway(0, 1, 2);
+    AddAirway(1, 2, 2);
+    const int fan = AddFanAirway(2, 0, 1, 1);
+    Simulate();
+    const int f = SlotOf(fan);
+    EXPECT_NEAR(AirwayFlow(f), std::sqrt(1000.0 / 5), 0.01);
+    EXPECT_EQ(AirwayPressure(f), -9999.0f); // "Stall" in the spreadsheet
+    EXPECT_EQ(Errorlist,
+              std::vector<std::string>{std::to_string(1000 + fan) + "\tFan below its curve, at its stall"});
+    EXPECT_EQ(AirwayComment(f).str(), CommentText("Below Curve").str());
+    EXPECT_EQ(ErrorLevel, 2);
+    EXPECT_EQ(shell.simCaption, "OK");
+}
+
+TEST_F(SimRunTest, AnInvalidCurveIsSaidForAFanInUseAloneAndOncePerChangeOfItsPoints) {
+    // Fan 1 drives the circuit on a curve that reaches no pressure exactly at its last point, so that it
+    // has no run beyond it; fan 2, on no airway, has the same pressure at every point.
+    FanCircuit net;
+    SetLinearFan(1, 900, 10);
+    SetLinearFan(2, 1000, 0);
+    const auto changed = [] {
+        SetLinearFan(1, 900, 10);
+        FanCurvePressure(2, 3, 1) += 1;
+    };
+    const std::string said = "Invalid Fan Curve : Fan curve # 1";
+    const std::vector<std::string> line{std::to_string(1000 + net.fan) + "\t" + said};
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        int showProgress;
+        bool box, listed;
+    } runs[] = {
+        {"the first run the user sees", [] {}, 1, true, false},
+        {"the next", [] {}, 1, false, false},
+        {"the unused fan's points changed", [] { FanCurvePressure(1, 3, 2) += 1; }, 1, false, false},
+        // Realtime input must not stop on a box: its warning list says it instead.
+        {"a silent run after the fan's points changed", changed, 0, false, true},
+        {"the next silent run", [] {}, 0, false, true},
+        {"the next run the user sees", [] {}, 1, true, false},
+        {"its next", [] {}, 1, false, false},
+        {"the curve made valid", [] { SetLinearFan(1, 1000, 10); }, 1, false, false},
+        {"the points said last back", changed, 1, true, false},
+    };
+    for (const auto &r : runs) {
+        r.change();
+        ShowProgress = r.showProgress;
+        const std::size_t shown = boxes.Shown().size();
+        if (r.box)
+            boxes.Expect(VB::vbOK, said);
+        Simulate();
+        EXPECT_EQ(boxes.Shown().size() - shown, r.box ? 1u : 0u) << r.what;
+        EXPECT_EQ(LinesWith(said), r.listed ? line : std::vector<std::string>{}) << r.what;
+        EXPECT_EQ(shell.simCaption, "OK") << r.what;
+    }
+    EXPECT_EQ(boxes.Shown().front().buttonSet, VB::vbOKOnly);
+    EXPECT_EQ(boxes.Shown().front().icon, 0);
+}
+
 TEST_F(SimRunTest, AMaxAllowableErrorBelowWhatSingleFlowsHoldIsRaisedForTheRunAndTheWarningsSaySo) {
     // The circuit's 50 m³/s are held in single precision to 2^-18 m³/s: a finer tolerance is raised to it,
     // that one itself is not.

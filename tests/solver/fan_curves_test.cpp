@@ -76,7 +76,7 @@ TEST(FanCurves, BlendFollowsTheCurvePercentage) {
     EXPECT_EQ(FanDataPressure(3, 99, a), 0); // no such fan model
 }
 
-TEST(FanCurves, EveryInvalidFanIsReportedAndNeverLeftWithAStalePoint) {
+TEST(FanCurves, EveryInvalidFanInUseIsFoundAndNoneIsLeftWithAStalePoint) {
     NewNetwork();
     SetLinearFan(1, 1000, 10);
     SetLinearFan(2, 1000, 10);
@@ -86,17 +86,17 @@ TEST(FanCurves, EveryInvalidFanIsReportedAndNeverLeftWithAStalePoint) {
     SetLinearFan(4, 1000, 0); // static and total constant
     SetLinearFan(5, 900, 10); // reaches zero pressure at point 10 exactly
     SetLinearFan(6, 500, -5); // rising: the line never falls to zero beyond point 10
-    for (int f = 1; f <= 6; ++f)
+    SetLinearFan(7, 1000, 0); // invalid, on an airway whose fan count no table holds
+    for (int f = 1; f <= 7; ++f)
         FanCurveFlow(11, f) = 555;
-    ScriptedDialogs boxes;
-    for (int f : {2, 4, 5, 6})
-        boxes.Expect(VB::vbOK, "Invalid Fan Curve : Fan curve # " + std::to_string(f));
-    CheckFanCurves();
-    EXPECT_TRUE(boxes.Done());
-    EXPECT_EQ(boxes.Shown().at(0).icon, 0);
+    for (int f : {1, 2, 3, 4, 5})
+        AddFanAirway(f, 0, 0.1, f);
+    AddFanAirway(7, 0, 0.1, 7, 400);
+    ScriptedDialogs boxes; // none: the check says nothing itself
+    EXPECT_EQ(CheckFanCurves(), (std::vector<int>{2, 4, 5}));
     EXPECT_FLOAT_EQ(FanCurveFlow(11, 1), 100);
     EXPECT_FLOAT_EQ(FanCurveFlow(11, 3), 150.0f / 5 + 90);
-    for (int f : {2, 4, 5, 6})
+    for (int f : {2, 4, 5, 6, 7})
         EXPECT_EQ(FanCurveFlow(11, f), FanCurveFlow(10, f)) << f;
 }
 
@@ -157,14 +157,19 @@ TEST(FanCurves, FanNumbersAndCountsThatCannotBeUsedAreListed) {
     EXPECT_FLOAT_EQ(FanSolverPressure(1, 1, static_cast<int>(AirwaySolverFan(manySeries))), 99 * 1000.0f);
 }
 
-TEST(FanCurves, ADutyPointBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
+TEST(FanCurves, ADutyPointBelowOrBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
     NewNetwork();
     // Fan 1 measured to 90 m³/s at 100 Pa, then the straight run to -200 Pa at 100 m³/s; fan 2 falls
     // below zero pressure at 30 m³/s on its measured curve, which has no run beyond it.
     SetLinearFan(1, 1000, 10);
     SetLinearFan(2, 300, 10);
-    ScriptedDialogs boxes;
-    boxes.Expect(VB::vbOK, "Invalid Fan Curve : Fan curve # 2");
+    // Fan 3 is measured from 20 m³/s on, fan 4 from 10 m³/s on at -100 Pa.
+    SetLinearFan(3, 1000, 10);
+    SetLinearFan(4, -100, 10);
+    for (int p = 1; p <= 10; ++p) {
+        FanCurveFlow(p, 3) += 20;
+        FanCurveFlow(p, 4) += 10;
+    }
     CheckFanCurves();
     const struct {
         int fan, count;
@@ -173,6 +178,12 @@ TEST(FanCurves, ADutyPointBeyondTheMeasuredCurveOrAtANegativePressureIsTold) {
         const char *expected; // by hand from the lines above
     } cases[] = {
         {1, 1, false, 50, ""},
+        {1, 1, false, 0, ""},                                         // exactly point 1
+        {1, 1, false, -0.01, "Fan below its curve, at its stall"},    // its pressure stays point 1's
+        {3, 2, false, 39.9, "Fan below its curve, at its stall"},     // 19.95 m³/s through each
+        {3, 2, false, 40, ""},                                        // point 1 of the pair
+        {3, 1, true, 19.9, "Fan below its curve, at its stall"},      // series: the flow is each fan's
+        {4, 1, false, 5, "Fan below its curve, pressure negative"},   // point 1 at -100 Pa
         {1, 1, false, 92, "Fan beyond its curve"},                    // 100 - 2 x 30 = 40 Pa
         {1, 1, false, 95, "Fan beyond its curve, pressure negative"}, // 100 - 5 x 30 = -50 Pa
         {1, 1, false, 150, "Fan beyond its curve"},                   // past the run: no pressure

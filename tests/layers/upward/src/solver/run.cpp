@@ -4,3 +4,4 @@
 #include "simulation/frmError.h"
 #include <QWidget>
 #include <vector>
+int ask() { return VB::MsgBox("Continue ?", 4); }
