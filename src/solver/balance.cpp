@@ -263,6 +263,8 @@ namespace {
 // Corrections from the true laws taken as steps while the certification does not yet pass: near the
 // fold of a fan's curve the error halves with each, so a start a few tolerances off needs a few.
 constexpr int MostCertifiedSteps = 30;
+// Sweeps between two tries of the corrections from the true laws while a fan works on a rising piece.
+constexpr int RisingCurveSweeps = 5;
 
 // The flows (m³/s, by airway slot) of the balancing's state.
 std::vector<double> flowsOf(const std::vector<AirwayState> &state) {
@@ -315,6 +317,11 @@ public:
             const SweepStop stop =
                 SweepStopRule(solveBound_, movedSinceSolve_, estimatedLeft_, tolerance_, !wholeNetworkFirst_);
             bool certify = stop == SweepStop::Certify;
+            // A fan on a rising piece of its curve slows the sweeps to a crawl, for their slopes hold it
+            // away from its fold: every few sweeps the corrections from the true laws are tried instead,
+            // and where they show a stable state near, they take the flows to it.
+            if (!certify && sweeps_ % RisingCurveSweeps == 0 && onRisingCurve())
+                certify = true;
             if (stop == SweepStop::BoundBySolve && mayBound_) {
                 mayBound_ = false;
                 if (!solveWhole()) {

@@ -183,8 +183,10 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
                                 << what << ": certified " << off << " off";
                             // A whole run from there.
                             start();
+                            MaxIterations = 5000;
                             Simulate();
                             ++runs;
+                            EXPECT_LE(LastBalance.sweeps, 20) << "the sweeps crawl";
                             if (!NetworkBalanced)
                                 continue;
                             ++ok;

@@ -816,9 +816,11 @@ TEST_F(SimRunTest, AFanNearTheFoldOfItsCurveIsOkOnlyWithinTheToleranceOfItsBalan
                 for (int a = 1; a <= AirwayCount; ++a)
                     AirwayFlow(a) = static_cast<float>(start.at(AirwayNumber(a)) * scale);
                 MaxError = tolerance;
+                MaxIterations = 5000;
                 Simulate();
                 const std::string what = std::to_string(shortOfFold) + " short, at " +
                                          std::to_string(tolerance) + ", " + std::to_string(off) + " off";
+                EXPECT_LE(LastBalance.sweeps, 20) << what << ": the sweeps crawl where the fan rises";
                 const std::string named = std::to_string(fan) + "\t";
                 if (NetworkBalanced) {
                     ++ok;
