@@ -1,9 +1,10 @@
 // The program's main window (offscreen) with a generated mine opened from its file: F12 on a panel mine
 // whose stored flows the run reverses by the thousand and on the grid mine, each beside the same run of the
-// same network without windows, and the airway dialog's OK on 10,000 selected airways. Argument 0 puts a
-// recording window in place of the main window's controls (it sets nothing and hands commands on); 1 runs
-// with the main window's own. The graphics windows, the progress window and the redraws are the main window's
-// in both, so the two differ only by what the status controls cost.
+// same network without windows, F12 again on each once balanced, and the airway dialog's OK on 10,000
+// selected airways. Argument 0 puts a recording window in place of the main window's controls (it sets
+// nothing and hands commands on); 1 runs with the main window's own. The graphics windows, the progress
+// window and the redraws are the main window's in both, so the two differ only by what the status controls
+// cost.
 #include "common/NetworkGenerator.h"
 #include "common/RealKeys.h"
 #include "common/RecordingShell.h"
@@ -186,6 +187,30 @@ void BM_F12ThroughMainWindow(benchmark::State &state) {
     state.counters["fresh pages"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
 }
 
+// F12 again on the mine a first F12 has just balanced, nothing changed in between: what a run again costs
+// (the question whether the results are current, one correction and the certificate), to the status "OK".
+void BM_F12AgainThroughMainWindow(benchmark::State &state) {
+    ProgramWindow program(static_cast<int>(state.range(0)), false);
+    std::vector<double> again; // seconds, each time
+    bool balanced = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        program.Open();
+        RealKeys::Click(program.ActiveView(), Qt::Key_F12);
+        balanced = balanced && program.StatusShown() == "OK";
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        RealKeys::Click(program.ActiveView(), Qt::Key_F12);
+        again.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        balanced = balanced && NetworkBalanced && program.StatusShown() == "OK";
+        state.ResumeTiming();
+    }
+    state.counters["airways"] = AirwayCount;
+    state.counters["balanced"] = balanced;
+    state.counters["again median ms"] = 1000 * median(again);
+}
+
 // The airway dialog's OK in multiple selection on every third airway of the 30,000-airway mine: each one
 // recorded for undo before and after its change.
 void BM_BulkEditThroughMainWindow(benchmark::State &state) {
@@ -218,6 +243,11 @@ void BM_BulkEditThroughMainWindow(benchmark::State &state) {
 BENCHMARK(BM_F12ThroughMainWindow)
     ->ArgsProduct({{0, 1}, {17486, 30000, GridMineAirways}})
     ->ArgNames({"main window", "airways"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_F12AgainThroughMainWindow)
+    ->ArgsProduct({{17486, 30000, GridMineAirways}})
+    ->ArgNames({"airways"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_BulkEditThroughMainWindow)

@@ -1,4 +1,5 @@
 // The solver's stages on a generated mine-like network of about 30,000 airways.
+#include "common/NetworkGenerator.h"
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
 #include "platform/Dialogs.h"
@@ -6,6 +7,7 @@
 #include "solver/checks.h"
 #include "solver/fan_curves.h"
 #include "solver/meshes.h"
+#include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
 #include "bench_network.h"
@@ -149,6 +151,15 @@ void BM_BalanceWholeNetwork(benchmark::State &state) {
     state.counters["converged"] = LastBalance.converged;
 }
 
+// Whether the results are current: the digest of everything the solve reads and writes, taken after
+// every key, click and command, on a generated mine of 30,000 airways.
+void BM_SolveDigest(benchmark::State &state) {
+    GenerateNetwork(30000, 2026);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SolveDigest());
+    state.counters["airways"] = AirwayCount;
+}
+
 } // namespace
 
 BENCHMARK(BM_SortAirways)->Unit(benchmark::kMillisecond);
@@ -156,4 +167,5 @@ BENCHMARK(BM_CheckNetwork)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderAndFormMeshes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FanCurves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Balance50Sweeps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDigest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceWholeNetwork)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

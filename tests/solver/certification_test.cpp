@@ -1,5 +1,6 @@
 // "OK" across the joints of fan curves: flows on the far side of a joint from the balance are never
 // called balanced, and a run from them ends within the tolerance of an independent solve.
+#include "common/FanShapes.h"
 #include "common/ReferenceSolve.h"
 #include "common/run_fixture.h"
 #include "solver/balance.h"
@@ -17,69 +18,16 @@ using namespace testnet;
 
 namespace {
 
-// A fan's static curve of ten points (m³/s, Pa; the total curve 50 Pa above) and the point at the joint
-// near which its balance is set.
-struct Shape {
-    const char *what;
-    std::array<float, 10> flow, pressure;
-    int joint;
-};
-
-const Shape shapes[] = {
-    // Rising to the peak at 60 m³/s so that, with the system's friction, the net slope is some 9 Pa per
-    // m³/s; then falling 1,000 Pa per m³/s.
-    {"a peak",
-     {10, 20, 30, 40, 50, 60, 61, 70, 80, 90},
-     {580, 620, 660, 700, 890, 1200, 200, 100, 50, 20},
-     6},
-    {"a dip",
-     {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
-     {1600, 1500, 1400, 1000, 1020, 1040, 900, 600, 300, 100},
-     4},
-    {"an S-curve",
-     {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
-     {1500, 1450, 1400, 1000, 1100, 1200, 900, 600, 300, 100},
-     6},
-    {"a steep fall after a nearly level run",
-     {10, 20, 30, 40, 50, 60, 61, 70, 80, 90},
-     {1010, 1008, 1006, 1004, 1002, 1000, 50, 40, 30, 20},
-     6},
-    {"point 1",
-     {20, 30, 40, 50, 60, 70, 80, 90, 100, 110},
-     {1000, 990, 960, 900, 800, 700, 600, 400, 200, 100},
-     1},
-};
-
-// Pa of the shape at flow q: straight between its points, point 1's pressure below it.
-double shapePressure(const Shape &s, double q) {
-    if (q < s.flow[0])
-        return s.pressure[0];
-    for (int i = 1; i < 10; ++i)
-        if (q < s.flow[i])
-            return s.pressure[i - 1] +
-                   (q - s.flow[i - 1]) * (s.pressure[i] - s.pressure[i - 1]) / (s.flow[i] - s.flow[i - 1]);
-    return s.pressure[9];
-}
-
-void setShape(int f, const Shape &s) {
-    FanName(f) = s.what;
-    for (int p = 1; p <= 10; ++p) {
-        FanCurveFlow(p, f) = s.flow[p - 1];
-        FanCurvePressure(1, p, f) = s.pressure[p - 1];
-        FanCurvePressure(2, p, f) = s.pressure[p - 1] + 50;
-    }
-}
-
 enum class Arrangement { One, TwoInParallel, ThreeInParallel, TwoInSeries };
 constexpr double FanResistance = 0.01; // Ns²/m⁸ of each fan airway
 
 // The network: the shaped fan (model 1) from the surface to node 1, other fans beside it or after it,
 // and one return to the surface whose resistance puts the shaped fan's balance at flow qb. Returns the
 // shaped fan's slot and fills the airways that a circulation through it runs along.
-int build(const Shape &s, Arrangement arrangement, double qb, std::vector<int> &loop) {
+int build(const FanShape &s, Arrangement arrangement, double qb, std::vector<int> &loop) {
     NewNetwork(40, 5);
-    setShape(1, s);
-    const double rise = shapePressure(s, qb) - FanResistance * qb * qb; // Pa at node 1
+    SetFanShape(1, s);
+    const double rise = FanShapePressure(s, qb) - FanResistance * qb * qb; // Pa at node 1
     const int fan = AddFanAirway(0, 1, FanResistance, 1);
     AirwayFlow(fan) = static_cast<float>(qb);
     loop = {fan};
@@ -131,7 +79,7 @@ class JointTest : public SimRunTest {};
 
 TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndependentSolve) {
     int runs = 0, ok = 0;
-    for (const Shape &s : shapes)
+    for (const FanShape &s : FanShapes)
         for (const Arrangement arrangement : {Arrangement::One, Arrangement::TwoInParallel,
                                               Arrangement::ThreeInParallel, Arrangement::TwoInSeries})
             for (const float tolerance : {0.05f, 1e-3f})
