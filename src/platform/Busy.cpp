@@ -42,7 +42,7 @@ struct Waiting {
 };
 std::deque<Waiting> waiting;
 bool running = false;
-bool runScheduled = false;
+bool runScheduled = false, retryScheduled = false;
 
 QWidget *activeDialog() {
     return qobject_cast<QApplication *>(QCoreApplication::instance()) ? QApplication::activeModalWidget()
@@ -106,12 +106,14 @@ void runWaiting();
 
 // What waits runs once the guard is free and no event pump runs: then no command is under way whose middle
 // it could land in.
+// A run asked for at once (the guard was just released) is not held back by one asked for later.
 void scheduleWaiting(int delayMs) {
-    if (runScheduled || waiting.empty() || QCoreApplication::instance() == nullptr)
+    bool &scheduled = delayMs == 0 ? runScheduled : retryScheduled;
+    if (scheduled || runScheduled || waiting.empty() || QCoreApplication::instance() == nullptr)
         return;
-    runScheduled = true;
-    QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
-        runScheduled = false;
+    scheduled = true;
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [&scheduled] {
+        scheduled = false;
         runWaiting();
     });
 }

@@ -5,14 +5,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
-
-namespace {
-
-// ms: a check that falls in a long operation waits for its end, asking again this often.
-constexpr int BusyRetry = 50;
-
-} // namespace
 
 ResultsWatch::ResultsWatch() {
     qApp->installEventFilter(this);
@@ -32,7 +24,6 @@ bool ResultsWatch::eventFilter(QObject *, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
-        // Once the input has done its work: a click's or key's handlers run after this filter.
         checkLater();
         break;
     default:
@@ -45,14 +36,9 @@ void ResultsWatch::checkLater() {
     if (pending_)
         return;
     pending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        if (VB::IsBusy()) {
-            QTimer::singleShot(BusyRetry, this, [this] {
-                pending_ = false;
-                checkLater();
-            });
-            return;
-        }
+
+    // Once the input has done its work, and the command it started, if any, has ended.
+    VB::RunWhenFree(*this, [this] {
         pending_ = false;
         Check();
     });

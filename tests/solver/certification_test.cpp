@@ -154,7 +154,7 @@ TEST_F(JointTest, ARunAgainOnFlowsWhoseCurveChangedUnderThemFindsTheNewBalance) 
     for (const float tolerance : {0.05f, 1e-3f}) {
         SetUp();
         std::vector<int> loop;
-        const int fan = build(shapes[0], Arrangement::One, 60 + 0.2 * tolerance, loop);
+        const int fan = build(FanShapes[0], Arrangement::One, 60 + 0.2 * tolerance, loop);
         MaxError = tolerance;
         CheckFanCurves();
         ASSERT_TRUE(Solve());
