@@ -813,6 +813,10 @@ int rebuildAfterLoad(bool merge, int firstMerged, int fanOffset) {
     UpdateNodeKeys();
     const int empty = loaded - AirwayCount;
     CalcAllAirways();
+    // A resistance that comes from its preset is known only now: a bulkhead read with another resistance
+    // stops here, as it would at its reopening.
+    for (int a = 1; a <= AirwayCount; ++a)
+        StopBulkheadFlow(a);
     FillViewList();
 
     Upper().ShowViewListTopInPlan();

@@ -710,3 +710,26 @@ TEST_F(NetworkFileTest, DamageAmongTheAirwaysIsSaidAndWhatIsKeptSavesTheSameTwic
         EXPECT_TRUE(folder.Read("kept.sim") == saved) << c.name;
     }
 }
+
+// A bulkhead whose resistance comes from its preset is known as one only once the resistances are worked
+// out: it stops on the first opening as on every later one, so its save reads back the same.
+TEST_F(NetworkFileTest, ABulkheadByItsPresetCarriesNoFlowFromTheFirstOpening) {
+    for (const int32_t fixed : {0, AirwayFlag::FixedFlow}) {
+        ClearNetwork();
+        const int a = AddAirway(0, 0, 500, 100, 0, 500);
+        AirwayResistanceType(a) = 1; // "Bulkhead"
+        AirwayResistance(a) = 0.5f;  // as a foreign file holds it
+        AirwayFlow(a) = 20;
+        AirwayFlags(a) |= fixed;
+        ASSERT_TRUE(SaveTo("bulkhead.sim"));
+        std::string saved[2];
+        for (std::string &text : saved) {
+            ASSERT_EQ(LoadFrom("bulkhead.sim"), LoadOutcome::Loaded);
+            EXPECT_EQ(AirwayFlow(1), fixed ? 20 : 0) << fixed; // a fixed quantity stays for the checks
+            FileNote.clear();
+            ASSERT_TRUE(SaveTo("bulkhead.sim"));
+            text = folder.Read("bulkhead.sim");
+        }
+        EXPECT_TRUE(saved[0] == saved[1]) << fixed;
+    }
+}
