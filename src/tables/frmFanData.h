@@ -111,7 +111,7 @@ private:
     void nameKeyPress(int &keyAscii);
     void storeName();
     // The typed diameter into the fan; false when its rule refuses it (said, nothing stored).
-    bool storeDiameter(bool onLeaving);
+    bool storeDiameter();
     // Asks the estimate question, reads the grid, estimates current or all fans and shows the fan again.
     void estimate(bool total, bool all);
     // Unloads the window once: kept, the edits stay after the zero-efficiency check; otherwise the fan
