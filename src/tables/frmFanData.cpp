@@ -163,7 +163,8 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
             key = 0;
         }
     });
-    connect(TxtOutDiam, &VBTextBox::LostFocus, this, [this] { storeDiameter(); });
+    // Leaving the box stores a diameter its rule allows; a refused one is said by Enter and by OK.
+    connect(TxtOutDiam, &VBTextBox::LostFocus, this, [this] { storeDiameter(false); });
     connect(ExitFan, &QPushButton::clicked, this, &frmFanData::ExitFan_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmFanData::Cancel_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFanData::Command2_Click);
@@ -459,7 +460,7 @@ void frmFanData::nameKeyPress(int &keyAscii) {
     }
 }
 
-bool frmFanData::storeDiameter() {
+bool frmFanData::storeDiameter(bool say) {
     // The box loses the focus as the window goes: the database may already be given back.
     if (unloading_)
         return true;
@@ -471,7 +472,8 @@ bool frmFanData::storeDiameter() {
         try {
             metres = TypedValue(Value::FanDiameter, text, Quantity::Length);
         } catch (const ValueRefused &e) {
-            VB::MsgBox(e.what(), VB::vbExclamation);
+            if (say)
+                VB::MsgBox(e.what(), VB::vbExclamation);
             return false;
         }
     }
@@ -571,13 +573,13 @@ void frmFanData::ExitFan_Click() {
 void frmFanData::Cancel_Click() {
     if (unloading_)
         return;
-    // A diameter typed but not yet stored is an edit too.
-    if (TxtOutDiam->isModified())
-        storeDiameter();
+    // A diameter typed but not yet stored is an edit too; one its rule refuses is asked about as typing is.
+    bool typing = TxtEdit->isVisible() && TxtEdit->Text() != Spreadsheet->Text();
+    if (TxtOutDiam->isModified() && !storeDiameter(false))
+        typing = true;
     // Any edit asks, however it was made, and only a change does: keys that end where they began (a
     // cell emptied and given back) leave nothing to save. No, like a close without edits, gives back the
     // database the window opened on.
-    const bool typing = TxtEdit->isVisible() && TxtEdit->Text() != Spreadsheet->Text();
     if ((typing || databaseChanged()) &&
         !AskedToDropChanges("Save fan changes to network ?", [this] { ExitFan_Click(); }))
         return;
