@@ -8,6 +8,7 @@
 #include "dialogs/frmShock.h"
 #include "exchange/import.h"
 #include "model/geometry.h"
+#include "model/levels_views.h"
 #include "model/units.h"
 #include "platform/VBGrid.h"
 #include "platform/VBTextBox.h"
@@ -238,7 +239,7 @@ TEST_F(ValueDoors, EveryLevelAndFanDoorStoresWhatIsTypedOrRefusesIt) {
     // The levels and fan 1, with what TakeEditState holds.
     const auto held = [] {
         std::ostringstream s;
-        for (int l = 1; l <= 249; ++l)
+        for (int l = 1; l <= 249 && !IsUnusedLevel(l); ++l)
             s << LevelName(l) << ' ' << LevelRange(l, 1) << ' ' << LevelRange(l, 2) << '\n';
         s << FanName(1) << ' ' << FanDiameter(1);
         for (int p = 1; p <= 10; ++p)
