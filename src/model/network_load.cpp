@@ -85,8 +85,6 @@ HeadingLine airwayHeading(std::string_view line, float version, std::string_view
     if (common < heading.size() && common > 0 && line[common - 1] == separator)
         --common;
     record = line.substr(common);
-    if (record.find_first_not_of(std::string{separator, ' ', '\t'}) == std::string_view::npos)
-        return HeadingLine::Heading;
     // Read without the field splitter: the header's fields in LineFields are still to be taken.
     std::string_view x1 = record;
     for (int field = 1; field < 6; ++field) {
