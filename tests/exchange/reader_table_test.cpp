@@ -269,9 +269,18 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
         const char *rule;
         std::function<void(Lines &)> change;
         std::function<bool()> kept;
+        const char *said = nullptr; // the one message on the damage
     } rows[] = {
         {"an airway heading followed by separators and a blank is a heading, no record run on into it",
          [](Lines &l) { l[lineStarting(l, "Entry Node")] += "\t\t "; }, [] { return AirwayCount == 3; }},
+        {"an airway heading cut short runs on into the first record, which is read",
+         [](Lines &l) {
+             const std::size_t h = lineStarting(l, "Entry Node");
+             l[h] = l[h].substr(0, l[h].find("\tUndo No")) + l[h + 1];
+             l.erase(l.begin() + static_cast<long>(h + 1));
+         },
+         [] { return AirwayCount == 3 && AirwayName(1).trimmed() == "Drive 1"; },
+         "runs on into the first airway record, which was read from behind it."},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");
@@ -281,8 +290,11 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
     for (const auto &row : rows) {
         Lines changed = clean;
         row.change(changed);
-        ScriptedDialogs quiet; // nothing to say
+        ScriptedDialogs boxes;
+        if (row.said)
+            boxes.Expect(VB::vbOK, row.said);
         LoadNetworkText(joined(changed));
+        EXPECT_TRUE(boxes.Done()) << row.rule;
         EXPECT_TRUE(row.kept()) << row.rule;
         const std::string saved = SavedNetwork();
         LoadNetworkText(saved);
