@@ -154,28 +154,20 @@ TEST_F(ReaderTable, EveryReaderKeepsEveryWholeRecordAndNamesWhatItLeavesOut) {
          },
          savedNetwork},
     };
-    const struct {
-        Damage damage;
-        const char *name;
-        bool fans;  // only for fan records, whose lines have a fan line of their own
-        bool where; // one case per record; a section's heading is one case
-    } damages[] = {
-        {Damage::Missing, "missing line", false, true},
-        {Damage::Doubled, "doubled line", false, true},
-        {Damage::Blank, "blank line", false, true},
-        {Damage::Junk, "junk line", false, true},
-        {Damage::NoFanLine, "missing fan line", true, true},
-        {Damage::NoHeading, "missing heading", false, false},
-    };
+    const std::pair<Damage, const char *> damages[] = {
+        {Damage::Missing, "missing line"},       {Damage::Doubled, "doubled line"},
+        {Damage::Blank, "blank line"},           {Damage::Junk, "junk line"},
+        {Damage::NoFanLine, "missing fan line"}, {Damage::NoHeading, "missing heading"}};
     for (const Reader &r : readers) {
         const Lines clean = split(folder.Read(r.file));
         const std::size_t heading = r.heading(clean);
-        for (const auto &d : damages) {
-            if (d.fans && !FanRecords(r))
+        for (const auto &[damage, name] : damages) {
+            if (damage == Damage::NoFanLine && !FanRecords(r))
                 continue;
-            for (int record = 0; record < (d.where ? 3 : 1); ++record) {
+            // A section's heading is one case; each other damage one case per record.
+            for (int record = 0; record < (damage == Damage::NoHeading ? 1 : 3); ++record) {
                 const std::string what =
-                    std::string(r.name) + ", " + d.name + " in record " + std::to_string(record + 1);
+                    std::string(r.name) + ", " + name + " in record " + std::to_string(record + 1);
                 const std::size_t first =
                     heading + r.headingLines + static_cast<std::size_t>(record) * r.recordLines;
                 // The line damaged: a fan's fifth point, or the record's one line.
@@ -189,7 +181,7 @@ TEST_F(ReaderTable, EveryReaderKeepsEveryWholeRecordAndNamesWhatItLeavesOut) {
                 const char *fans[] = {"Main", "Booster 1.4 m", "Aux"};
                 const std::string fan =
                     "Fan " + std::to_string(record + 1) + " (" + fans[record] + ") was left out of " + r.from;
-                switch (d.damage) {
+                switch (damage) {
                 case Damage::Missing:
                     damaged.erase(damaged.begin() + static_cast<long>(at));
                     leaveOut();
