@@ -74,11 +74,12 @@ std::optional<LevelCell> CheckLevelRanges(std::vector<LevelGridRow> grid) {
     }
     for (int i = 1; i <= rows; ++i) {
         const auto &[high, low] = heights[static_cast<size_t>(i - 1)];
+        // Both heights are stored as typed, RL Low too where RL High is 0: a level may reach up to RL 0.
         LevelName(i) = grid[static_cast<size_t>(i - 1)][0];
         LevelRange(i, 1) = high;
-        if (LevelRange(i, 1) == 0 && LevelRange(i, 2) == 0)
-            continue;
         LevelRange(i, 2) = low;
+        if (high == 0 && low == 0)
+            continue;
         if (LevelRange(i, 2) > LevelRange(i, 1))
             std::swap(LevelRange(i, 1), LevelRange(i, 2));
         if (i != 1 && LevelRange(i, 1) >= LevelRange(1, 2))

@@ -361,6 +361,20 @@ TEST_F(ValueDoors, EveryLevelAndFanDoorStoresWhatIsTypedOrRefusesIt) {
             EXPECT_TRUE(TakeEditState() == before) << what;
         }
 
+    // A new level up to RL 0 keeps the RL Low typed for it.
+    start();
+    {
+        frmRLBase window;
+        window.show();
+        window.Form_Load();
+        window.GridRL->SetFocus();
+        for (int col = 1; col <= 3; ++col)
+            TypeInCell(*window.GridRL, window.TxtEdit, 3, col, QStringList{"Collar", "0", "-50"}[col - 1]);
+        QTest::mouseClick(window.RLOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(LevelName(3), "Collar");
+    EXPECT_EQ(LevelRange(3, 2), -50);
+
     // A count beyond the spinner, as files and the solver hold it, opens without a word and stays.
     start();
     AirwayFanCount(a) = 15;
