@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 std::string FanEntryText(int fan) {
@@ -38,6 +41,25 @@ int FindFanEntry(const VBComboBox &list, int fan) {
         if (FanEntryNumber(FromQt(list.itemText(i))) == fan)
             return i;
     return -1;
+}
+
+QScrollBar *NewFanSpinner(QWidget *parent, QLineEdit *count) {
+    auto *spinner = new QScrollBar(Qt::Vertical, parent);
+    spinner->setRange(0, 10);
+    spinner->setFixedHeight(36);
+    QObject::connect(spinner, &QScrollBar::valueChanged, count,
+                     [spinner, count] { count->setText(QString::number(10 - spinner->value())); });
+    return spinner;
+}
+
+void SetFanSpinner(QScrollBar &spinner, int fans) {
+    const int value = 10 - fans;
+    if (value >= spinner.minimum() && value <= spinner.maximum()) {
+        spinner.setValue(value);
+        return;
+    }
+    const QSignalBlocker quiet(&spinner);
+    spinner.setValue(std::clamp(value, spinner.minimum(), spinner.maximum()));
 }
 
 std::string BoxText(const QLineEdit &box) {

@@ -7,6 +7,7 @@
 #include <string>
 
 class QLineEdit;
+class QScrollBar;
 class QWidget;
 class VBComboBox;
 
@@ -18,6 +19,13 @@ int FanEntryNumber(const std::string &entry);
 void FillFanList(VBComboBox &list);
 // The position of the first entry whose fan number is `fan`, or -1.
 int FindFanEntry(const VBComboBox &list, int fan);
+
+// The fan-count spinner of the airway edit dialog and of the fan dialog: it shows 0 to 10 fans, its upper
+// arrow raising the count, and writes the count it shows into the count box beside it.
+QScrollBar *NewFanSpinner(QWidget *parent, QLineEdit *count);
+// Puts the spinner on a count. A count it cannot show, which the count's own rule allows (the files and the
+// solver take more than 10), stops the spinner at its end and leaves the count box as it is.
+void SetFanSpinner(QScrollBar &spinner, int fans);
 
 // Text of a box as the model holds it (Windows-1252, blanks kept).
 std::string BoxText(const QLineEdit &box);

@@ -191,10 +191,8 @@ void frmAirEdit::buildControls() {
     FanCombo2 = comboBox(Frame2, "FanCombo2", "Fan selection", false);
     TxtFanN = lineEdit(Frame2, "TxtFanN", "Number of fans");
     Label1 = label(Frame2, "Fans");
-    VSF = new QScrollBar(Qt::Vertical, Frame2);
+    VSF = NewFanSpinner(Frame2, TxtFanN);
     VSF->setObjectName("VSF");
-    VSF->setRange(0, 10);
-    VSF->setFixedHeight(36);
     OptPar2 = new VBOptionButton("Parallel", Frame2);
     OptPar2->setToolTip("Fans in parallel");
     OptSer2 = new VBOptionButton("Series", Frame2);
@@ -378,7 +376,6 @@ void frmAirEdit::connectHandlers() {
     connect(ResCombo, &VBComboBox::Click, this, [this] { ResCombo_Click(); });
     connect(WallCombo, &VBComboBox::Click, this, [this] { presetClick(presetField(WallCombo)); });
     connect(ShockCombo, &VBComboBox::Click, this, [this] { presetClick(presetField(ShockCombo)); });
-    connect(VSF, &QScrollBar::valueChanged, this, [this] { VSF_Change(); });
 }
 
 bool frmAirEdit::eventFilter(QObject *watched, QEvent *event) {
@@ -569,23 +566,12 @@ void frmAirEdit::Form_Load() {
             OptSer2->SetValue(true);
         else
             OptPar2->SetValue(true);
-        setFanSpinner(AirwayFanCount(a));
+        SetFanSpinner(*VSF, AirwayFanCount(a));
     }
     LoadAirway();
     filling_ = false;
 
     VB::KeepPlaceAndSize(*this, "frmAirEdit");
-}
-
-void frmAirEdit::setFanSpinner(int fans) {
-    const int value = 10 - fans;
-    if (value >= VSF->minimum() && value <= VSF->maximum()) {
-        VSF->setValue(value);
-        return;
-    }
-    // A count the spinner cannot show: the spinner stops at its end and the count stays.
-    const QSignalBlocker quiet(VSF);
-    VSF->setValue(std::clamp(value, VSF->minimum(), VSF->maximum()));
 }
 
 // ---- Closing ----

@@ -157,8 +157,6 @@ private:
     // The SI value of a box: the value it was shown from while unedited, else its text typed, held to its
     // rule (ValueRefused).
     float boxValue(const QLineEdit &box, int quantity, Value rule) const;
-    // The fan-count spinner for a count; a count it cannot show leaves TxtFanN alone.
-    void setFanSpinner(int fans);
 
     // The three fixed values with a preset list: resistance, friction factor, shock length.
     struct PresetField {
@@ -187,7 +185,6 @@ private:
     void Optcurve_Click(int index);
     void FanCombo2_Click();
     void ResCombo_Click();
-    void VSF_Change();
     void layerKeyPress(VBComboBox *combo);
     void layerLostFocus(VBComboBox *combo);
     // Names a layer with the text its list shows, unless that is only the number an unnamed layer is listed

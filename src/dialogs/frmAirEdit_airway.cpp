@@ -186,7 +186,7 @@ void frmAirEdit::LoadAirway() {
             OptSer2->SetValue(true);
         else
             OptPar2->SetValue(true);
-        setFanSpinner(AirwayFanCount(a));
+        SetFanSpinner(*VSF, AirwayFanCount(a));
     }
 
     OptShowData->SetValue((flags & AirwayFlag::DataHidden) == 0);

@@ -146,10 +146,6 @@ void frmAirEdit::FanCombo2_Click() {
     }
 }
 
-void frmAirEdit::VSF_Change() {
-    TxtFanN->setText(QString::number(10 - VSF->value()));
-}
-
 // ---- Preset lists ----
 
 void frmAirEdit::ResCombo_Click() {

@@ -39,9 +39,7 @@ frmFanEdit::frmFanEdit(QWidget *parent) : CancelOnClose(parent) {
     auto *fan = new QGridLayout(FrmFan);
     FanCombo2 = new VBComboBox(FrmFan);
     TxtFanN = new QLineEdit(FrmFan);
-    VSF = new QScrollBar(Qt::Vertical, FrmFan);
-    VSF->setRange(0, 10);
-    VSF->setFixedHeight(36);
+    VSF = NewFanSpinner(FrmFan, TxtFanN);
     fan->addWidget(new QLabel("Fan", FrmFan), 0, 0);
     fan->addWidget(FanCombo2, 0, 1, 1, 2);
     fan->addWidget(new QLabel("No", FrmFan), 1, 0);
@@ -86,7 +84,6 @@ frmFanEdit::frmFanEdit(QWidget *parent) : CancelOnClose(parent) {
 
     TxtFanN->installEventFilter(this);
     connect(FanCombo2, &VBComboBox::Click, this, [this] { FanCombo2_Click(); });
-    connect(VSF, &QScrollBar::valueChanged, this, [this] { VSF_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     Form_Load();
@@ -99,14 +96,6 @@ frmFanEdit::frmFanEdit(QWidget *parent) : CancelOnClose(parent) {
 
 void frmFanEdit::Form_Load() {
     const int a = CurrentAirway;
-    // A load step that fails is reported and the next one runs.
-    auto step = [](auto &&body) {
-        try {
-            body();
-        } catch (const VBError &) {
-            VB::MsgBox("Error detected in Fan Database");
-        }
-    };
     // Held to the curves the fan has, as OK holds a typed one: a stored value outside would select no
     // curve and leave nothing to confirm.
     const int percent = std::clamp(AirwayFan(a) != 0 ? AirwayCurvePercent(a) : DefaultCurvePercent, 0, 100);
@@ -131,21 +120,12 @@ void frmFanEdit::Form_Load() {
         OptSer2->SetValue(true);
     else
         OptPar2->SetValue(true);
-    step([&] {
-        const int value = 10 - AirwayFanCount(a);
-        if (value < VSF->minimum() || value > VSF->maximum())
-            throw VBError(VBErr::InvalidPropertyValue, "fan count beyond the spinner");
-        VSF->setValue(value);
-    });
+    SetFanSpinner(*VSF, AirwayFanCount(a));
 }
 
 void frmFanEdit::FanCombo2_Click() {
     if (FanCombo2->ListIndex() > 0 && leadingNumber(TxtFanN) == 0)
         TxtFanN->setText("1");
-}
-
-void frmFanEdit::VSF_Change() {
-    TxtFanN->setText(QString::number(10 - VSF->value()));
 }
 
 void frmFanEdit::OptCurveType_Click(int index) {
@@ -176,8 +156,8 @@ void frmFanEdit::Command1_Click() {
     int percent = 0, count = 0;
     try {
         percent = static_cast<int>(TypedValue(Value::CurvePercent, FromQt(TxtVPart->text()), 0));
-        const std::string fans = Trim(FromQt(TxtFanN->text()));
-        count = fans.empty() ? 0 : static_cast<int>(TypedValue(Value::FanCount, fans, 0));
+        // An empty box is no count: 0 fans, which removes the fan, is typed as 0.
+        count = static_cast<int>(TypedValue(Value::FanCount, FromQt(TxtFanN->text()), 0));
     } catch (const VBError &e) {
         ShowDataEntryError(e);
         return;

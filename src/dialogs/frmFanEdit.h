@@ -37,7 +37,6 @@ protected:
 private:
     void Form_Load();
     void FanCombo2_Click();
-    void VSF_Change();
     void OptCurveType_Click(int index);
     void unload(int result);
 };

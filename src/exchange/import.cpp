@@ -56,18 +56,6 @@ std::optional<double> offsetMetres(const std::string &text) {
     return FromDisplayUnits(shown, Quantity::Length);
 }
 
-// A numeric field that holds text without a leading number ("#VALUE!"); an empty field reads as 0.
-bool holdsText(std::string_view field) {
-    std::size_t i = field.find_first_not_of(" \t");
-    if (i == std::string_view::npos)
-        return false;
-    if (field[i] == '+' || field[i] == '-')
-        ++i;
-    if (i < field.size() && (field[i] == '.' || field[i] == ','))
-        ++i;
-    return i >= field.size() || !std::isdigit(static_cast<unsigned char>(field[i]));
-}
-
 // A field in display units, in SI, held to its rule (ValueRefused).
 float fromDisplay(std::string_view field, int quantity, Value rule) {
     float value = StrictSingle(LenientValue(field));
@@ -86,13 +74,15 @@ int fanNumber(std::string_view field) {
     return fan;
 }
 
-// The TXT exchange file: a heading, then one airway per line. Rows whose number fields hold text are
-// left out and their line numbers collected. The "Airway No" column is not read: the new airways are
-// numbered on from the program's counter.
+// The TXT exchange file: a heading, then one airway per line. The heading is the first line unless a row
+// of the table stands there (no number column holding text); blank lines are passed over. Rows whose number
+// fields hold text are left out and their line numbers collected. The "Airway No" column is not read: the
+// new airways are numbered on from the program's counter.
 void readText(const std::string &path, ImportReading &reading, std::vector<int> &skipped) {
     TextFileReader in(path);
     std::string line;
-    in.ReadLine(line);
+    while (in.ReadLine(line) && IsBlank(line)) {
+    }
     // The columns after the table are read only where the heading names them as the program writes them.
     SplitFields(2.6f, line, LineFields);
     const bool flagsColumn = Trim(LineFields(FlagsField)) == "Branch Code";
@@ -102,15 +92,21 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
         numericFields.push_back(FlagsField);
     if (pressureColumn)
         numericFields.push_back(PressureField);
-    for (int lineNumber = 2; in.ReadLine(line); ++lineNumber) {
+    const auto holdsText = [&] {
+        return std::any_of(numericFields.begin(), numericFields.end(),
+                           [](int f) { return HoldsNoNumber(LineFields(f)); });
+    };
+    for (bool row = !IsBlank(line) && !holdsText(); row || in.ReadLine(line); row = false) {
+        if (IsBlank(line))
+            continue;
         if (reading.NextSlot() > MaxAirways) {
             VB::MsgBox("Data exceeds maximum number of nodes!");
             return;
         }
-        SplitFields(2.6f, line, LineFields);
-        if (std::any_of(numericFields.begin(), numericFields.end(),
-                        [](int f) { return holdsText(LineFields(f)); })) {
-            skipped.push_back(lineNumber);
+        if (!row)
+            SplitFields(2.6f, line, LineFields);
+        if (holdsText()) {
+            skipped.push_back(in.LinesRead());
             continue;
         }
         const auto &f = LineFields;

@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ShellHooks.h"
 #include "platform/System.h"
+#include "platform/Text1252.h"
 #include "platform/VBError.h"
 #include "solver/driver.h"
 #include "solver/results_current.h"
@@ -19,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <array>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -40,14 +42,30 @@ void stopInput() {
     RealtimeInputOn = 0;
 }
 
-// A station number outside the table has no slot: its line is skipped.
-void storeStationLine() {
+// One station's line. A station number outside the table has no slot: its line is skipped. A reading that
+// is not a number ("ERR", as a failed sensor sends) leaves the station as it was, since the line is the
+// station's one record and a 0 in its place would unfix the airway the station sets; the station is said
+// once, until a line of numbers comes back. Returns the sentence to say, empty when there is none.
+std::string storeStationLine() {
     const int s = StrictInteger(LenientValue(LineFields(1)));
     if (s < 1 || s > MaxStations)
-        return;
+        return {};
+    for (int c = 1; c <= StationChannels; ++c) {
+        const std::string &field = LineFields(c + 3);
+        if (!HoldsNoNumber(field))
+            continue;
+        if (std::exchange(StationReadingRefused[static_cast<size_t>(s)], true))
+            return {};
+        const std::string name = Trim(StationName(s));
+        return "Station " + std::to_string(s) + (name.empty() ? "" : " (" + name + ")") + " sent \"" +
+               Trim(field) + "\" for channel " + std::to_string(c) +
+               ", which is not a number: its last readings are kept.";
+    }
+    StationReadingRefused[static_cast<size_t>(s)] = false;
     StationFileText(s, 2) = LineFields(3);
     for (int c = 1; c <= StationChannels; ++c)
         StationReading(s, c) = StrictLong(LenientValue(LineFields(c + 3)));
+    return {};
 }
 
 // Every linked airway takes its station's first-channel flow, drawn or not, so that a re-simulation
@@ -138,10 +156,12 @@ void appendResultsLine(std::string &out, int a, char separator) {
 } // namespace
 
 bool RealtimeOutputFailed = false;
+std::array<bool, MaxStations + 1> StationReadingRefused{};
 
 void RemoteRoutine() {
     if (waiting())
         return;
+    std::string refused;
     try {
         TextFileReader in(RealtimePath(RealtimeInputFile));
         // The heading and separator lines carry nothing the program uses.
@@ -154,12 +174,16 @@ void RemoteRoutine() {
             // readings would read as 0 and unfix the airways its station sets.
             if (!in.LineEnded() && LineFieldCount < 8)
                 break;
-            storeStationLine();
+            const std::string said = storeStationLine();
+            if (!said.empty())
+                refused += (refused.empty() ? "" : "\r\n") + said;
         } while (!in.AtEnd());
     } catch (const VBError &) {
         stopInput();
         return;
     }
+    if (!refused.empty())
+        VB::MsgBox(refused, VB::vbExclamation);
     applyStationFlows();
     // Only the redraw right after new readings beeps at passed alarms.
     if (VB::ScreenPointer() != VB::vbHourglass) {

@@ -2,11 +2,10 @@
 
 #include "model/Gustrom1.h"
 #include "model/comma_values.h"
-#include "model/fan_points.h"
+#include "model/fan_records.h"
 #include "model/left_out.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
-#include "model/value_rules.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
 #include "platform/Text1252.h"
@@ -34,88 +33,70 @@ bool worthKeeping(int f) {
     return hasCurve(f) || !FanName(f).empty();
 }
 
-// The fans of the file read last that were left out, by reason.
-FansLeftOut leftOut;
-
-// A fan read whole is kept unless a value lies outside its rule; either way a damaged fan is emptied and
-// counted, and the fans after it are read.
-void keepIfWhole(int f, bool whole) {
-    if (whole && FanInRange(f))
-        return;
-    EmptyFan(f);
-    ++(whole ? leftOut.outOfRange : leftOut.unreadable);
-}
-
-void readCommaFans(TextFileReader &in) {
+void readCommaFans(TextFileReader &in, LeftOutRecords &leftOut) {
     CommaValueReader values(in);
     for (int f = 1; f <= MaxFans && !values.AtEnd(); ++f) {
-        bool whole = true;
+        FanRecord fan;
+        fan.number = f;
         try {
-            FanName(f) = Trim(values.Text());
-            for (int p = 1; p <= 10; ++p) {
-                FanCurvePressure(1, p, f) = static_cast<float>(values.Number());
-                FanCurveFlow(p, f) = static_cast<float>(values.Number());
-                FanCurvePressure(2, p, f) = FanCurvePressure(1, p, f);
+            fan.name = Trim(values.Text());
+            for (FanFilePoint &p : fan.points) {
+                p.statics = values.Number();
+                p.flow = values.Number();
+                p.total = p.statics;
             }
         } catch (const VBError &) {
-            whole = false; // the file ends inside the fan
+            leftOut.Record(fan.Named(), "the file ends inside it");
+            EmptyFan(f);
+            continue;
         }
-        keepIfWhole(f, whole);
+        if (!StoreFanRecord(fan, f, leftOut))
+            EmptyFan(f);
     }
 }
 
-// Fan f from its fan line (in LineFields) and the ten point lines after it.
-bool readTabFan(int f, const std::vector<std::string> &points, float version) {
-    try {
-        FanName(f) = Trim(LineFields(2));
-        FanDiameter(f) = StrictSingle(StrictValue(LineFields(3)));
-        for (int p = 1; p <= 10; ++p) {
-            std::string line = points[static_cast<std::size_t>(p - 1)];
-            SplitFields(version, line, LineFields);
-            FanCurvePressure(1, p, f) = StrictSingle(StrictValue(LineFields(2)));
-            FanCurveFlow(p, f) = StrictSingle(StrictValue(LineFields(3)));
-            FanCurveEfficiency(p, f) = LenientInteger(LenientValue(LineFields(4)));
-            if (!LineFields(5).empty())
-                FanCurvePressure(2, p, f) = StrictSingle(StrictValue(LineFields(5)));
+// The lines of a file's fans, after the two heading lines; a heading is in its place unless a fan's line
+// stands there instead. `capacity` is what the first heading notes, 0 when nothing.
+std::vector<NumberedLine> fanLines(TextFileReader &in, float version, int &capacity) {
+    std::vector<NumberedLine> lines;
+    std::string line;
+    capacity = 0;
+    for (int heading = 1; heading <= 2 && in.ReadLine(line); ++heading) {
+        if (IsFanSectionRecord(line, FanFileColumns, version)) {
+            lines.push_back({in.LinesRead(), line});
+            break;
         }
-    } catch (const VBError &) {
-        return false;
+        SplitFields(version, line, LineFields);
+        if (heading == 1 && !LineFields(4).empty())
+            capacity = LenientInteger(LenientValue(LineFields(4)));
     }
-    return true;
+    while (in.ReadLine(line))
+        lines.push_back({in.LinesRead(), line});
+    return lines;
 }
 
-void readTabFans(TextFileReader &in, float version) {
+void readTabFans(TextFileReader &in, float version, LeftOutRecords &leftOut) {
     for (int f = 1; f <= MaxFans; ++f)
         EmptyFan(f);
-    std::string line = in.LineInput();
-    SplitFields(version, line, LineFields);
-    if (!LineFields(4).empty()) {
-        const int capacity = LenientInteger(LenientValue(LineFields(4)));
-        if (capacity > MaxFans) {
-            MaxFans = capacity;
-            ReDimNetworkPreserve();
-        }
+    int capacity = 0;
+    const std::vector<NumberedLine> lines = fanLines(in, version, capacity);
+    if (capacity > MaxFans) {
+        MaxFans = capacity;
+        ReDimNetworkPreserve();
     }
-    in.LineInput();
-    std::vector<std::string> points;
-    while (in.ReadLine(line)) {
-        if (line.empty())
-            continue;
-        // A fan is its line and ten point lines: all eleven are taken before any is read, so that a fan
-        // that fails leaves the next one on its own lines.
-        points.clear();
-        for (std::string point; points.size() < 10 && in.ReadLine(point);)
-            points.push_back(point);
-        SplitFields(version, line, LineFields);
-        const int f = LenientInteger(LenientValue(LineFields(1)));
+    std::vector<bool> stored(static_cast<std::size_t>(MaxFans) + 1);
+    for (const FanRecord &fan : ReadFanSection(lines, FanFileColumns, version, leftOut).fans) {
+        const int f = fan.number;
         if (f < 1 || f > MaxFans)
-            ++leftOut.noSlot;
+            leftOut.Record(fan.Named(), "its number names no slot of the fan database");
+        else if (stored[static_cast<std::size_t>(f)])
+            leftOut.Record(fan.Named(), "an earlier fan of the file has its number");
         else
-            keepIfWhole(f, points.size() == 10 && readTabFan(f, points, version));
+            stored[static_cast<std::size_t>(f)] = StoreFanRecord(fan, f, leftOut);
     }
 }
 
-// The fans a file holds, counted as the reader takes them.
+// The fans a file holds, whole or not, as the reader finds them.
 int fansInFile(const std::string &path) {
     int count = 0;
     try {
@@ -132,13 +113,9 @@ int fansInFile(const std::string &path) {
                 count += kept ? 1 : 0;
             }
         } else if (version >= 1.5f) {
-            in.LineInput();
-            in.LineInput();
-            while (in.ReadLine(line)) {
-                ++count;
-                for (int p = 1; p <= 10 && in.ReadLine(line); ++p) {
-                }
-            }
+            int capacity = 0;
+            LeftOutRecords unsaid("the fan database");
+            count = ReadFanSection(fanLines(in, version, capacity), FanFileColumns, version, unsaid).fanLines;
         }
     } catch (const VBError &) {
     }
@@ -164,7 +141,7 @@ std::string FanFileReplacement() {
 void LoadFanData() {
     FanDataChanged = 255;
     FileVersion = 0;
-    leftOut = {};
+    LeftOutRecords leftOut("the fan database");
     try {
         TextFileReader in(fanFilePath());
         std::string header = in.LineInput();
@@ -175,10 +152,9 @@ void LoadFanData() {
         if (!LineFields(2).empty())
             FanDataRevision = LenientLong(LenientValue(LineFields(2)));
         if (version == 1.0f)
-            readCommaFans(in);
+            readCommaFans(in, leftOut);
         else if (version >= 1.5f)
-            readTabFans(in, version);
-        OrderAllFanPointsByFlow();
+            readTabFans(in, version, leftOut);
     } catch (const VBError &e) {
         const std::string text =
             FileErrorText(e.number, "Can't find FAN DATABASE",
@@ -186,9 +162,8 @@ void LoadFanData() {
         VB::MsgBox(text, VB::vbExclamation);
         VB::SetScreenPointer(VB::vbDefault);
     }
-    const std::string text = FansLeftOutText(leftOut, "the fan database");
-    if (!text.empty())
-        VB::MsgBox(text, VB::vbExclamation);
+    if (!leftOut.Empty())
+        VB::MsgBox(leftOut.Text(), VB::vbExclamation);
 }
 
 void EmptyFan(int f) {
@@ -200,13 +175,6 @@ void EmptyFan(int f) {
         FanCurveFlow(p, f) = 0;
         FanCurveEfficiency(p, f) = 0;
     }
-}
-
-std::string FansLeftOutText(const FansLeftOut &fans, const std::string &from) {
-    return LeftOutText("fan", "fans", from,
-                       {{fans.unreadable, "could not be read"},
-                        {fans.outOfRange, "held a value outside its range"},
-                        {fans.noSlot, "had a fan number outside the database"}});
 }
 
 bool SaveFanData() {

@@ -40,8 +40,3 @@ bool OrderFanPointsByFlow(int f) {
     }
     return true;
 }
-
-void OrderAllFanPointsByFlow() {
-    for (int f = 1; f <= MaxFans; ++f)
-        OrderFanPointsByFlow(f);
-}

@@ -5,5 +5,3 @@
 // pressure, efficiency) together; a point without data (no flow and no pressure) goes after every point
 // with data, and points of equal flow keep their order. Returns whether any point moved.
 bool OrderFanPointsByFlow(int f);
-// The same for every fan of the database.
-void OrderAllFanPointsByFlow();

@@ -25,3 +25,47 @@ std::string LeftOutText(const std::string &record, const std::string &records, c
     }
     return text + ".";
 }
+
+namespace {
+
+// Sentences listed in one message; a file damaged all through would fill the screen.
+constexpr std::size_t Listed = 12;
+// Characters of a line quoted in a message.
+constexpr std::size_t Quoted = 40;
+
+} // namespace
+
+void LeftOutRecords::add(std::string sentence) {
+    ++count_;
+    if (said_.size() < Listed)
+        said_.push_back(std::move(sentence));
+}
+
+void LeftOutRecords::Record(const std::string &named, const std::string &why) {
+    add(named + " was left out of " + from_ + ": " + why + ".");
+}
+
+void LeftOutRecords::Line(int number, std::string_view text, const std::string &why) {
+    std::string shown(text.substr(0, Quoted));
+    for (char &c : shown)
+        if (static_cast<unsigned char>(c) < 32)
+            c = ' ';
+    add("Line " + std::to_string(number) + " (\"" + shown + (text.size() > Quoted ? "..." : "") +
+        "\") was left out of " + from_ + ": " + why + ".");
+}
+
+void LeftOutRecords::Lines(int first, int last, const std::string &why) {
+    add(first == last ? "Line " + std::to_string(first) + " was left out of " + from_ + ": " + why + "."
+                      : "Lines " + std::to_string(first) + " to " + std::to_string(last) +
+                            " were left out of " + from_ + ": " + why + ".");
+}
+
+std::string LeftOutRecords::Text() const {
+    std::string text;
+    for (const std::string &s : said_)
+        text += (text.empty() ? "" : "\r\n") + s;
+    const int more = count_ - static_cast<int>(said_.size());
+    if (more > 0)
+        text += "\r\n... and " + std::to_string(more) + " more left out of " + from_ + ".";
+    return text;
+}

@@ -1,6 +1,7 @@
 #include "model/levels_views.h"
 
 #include "model/Gustrom1.h"
+#include "model/text_files.h"
 #include "model/units.h"
 #include "model/upper_layers.h"
 #include "model/value_rules.h"
@@ -14,26 +15,22 @@
 
 namespace {
 
-const int32_t RLLimit = static_cast<int32_t>(RuleOf(Value::Elevation).high); // m
-constexpr int CoordinateQuantity = 14;
 constexpr int LastLevel = 249;
 
-// A typed height in display units, m.
-double typedMetres(const std::string &text) {
-    float shown = static_cast<float>(VB::Val(text, VB::LocaleDecimalSeparator()));
-    return FromDisplayUnits(shown, CoordinateQuantity);
-}
-
-// The message for a height beyond the RL limits (checked before rounding, so no height can overflow); none
-// within them.
-const char *beyondLimits(double metres) {
-    return metres > RLLimit    ? "Exceeds Maximum RL Limits"
-           : metres < -RLLimit ? "Exceeds Minimum RL Limits"
-                               : nullptr;
-}
-
-int32_t wholeMetres(double metres) {
-    return static_cast<int32_t>(VB::RoundHalfEven(metres));
+// A height typed in a cell, in whole metres, through the RL rule: the whole cell a number, in display
+// units of coordinates, within the RL limits. Empty when it is refused; `refusal` then says why.
+std::optional<int32_t> typedHeight(const std::string &text, std::string &refusal) {
+    try {
+        return static_cast<int32_t>(
+            VB::RoundHalfEven(TypedValue(Value::Elevation, text, Quantity::Coordinates)));
+    } catch (const ValueRefused &e) {
+        refusal = e.what();
+        if (IsNumber(text))
+            refusal = std::string(StrictValue(text) > 0 ? "Exceeds Maximum RL Limits"
+                                                        : "Exceeds Minimum RL Limits") +
+                      "\r\n" + refusal;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -57,24 +54,32 @@ std::vector<std::string> LevelListNames() {
 
 std::optional<LevelCell> CheckLevelRanges(std::vector<LevelGridRow> grid) {
     const int rows = std::min(static_cast<int>(grid.size()), LastLevel);
-    // Every height is checked before any level is stored: one beyond the limits is said and stores nothing.
+    // Every height is checked before any level is stored: one the RL rule refuses is said and stores nothing.
+    // A row without a name may leave its heights empty; a level has both.
+    std::vector<std::array<int32_t, 2>> heights(static_cast<size_t>(rows));
     for (int i = 1; i <= rows; ++i) {
         const LevelGridRow &row = grid[static_cast<size_t>(i - 1)];
-        const double high = typedMetres(row[1]);
-        const bool lowRead = wholeMetres(high) != 0 || LevelRange(i, 2) != 0;
-        for (int column = 2; column <= (lowRead ? 3 : 2); ++column)
-            if (const char *message = beyondLimits(column == 2 ? high : typedMetres(row[2]))) {
-                VB::MsgBox(message, VB::vbExclamation);
+        for (int column = 2; column <= 3; ++column) {
+            const std::string &text = row[static_cast<size_t>(column - 1)];
+            if (row[0].empty() && IsBlank(text))
+                continue;
+            std::string refusal;
+            const std::optional<int32_t> height = typedHeight(text, refusal);
+            if (!height) {
+                VB::MsgBox(refusal, VB::vbExclamation);
                 return LevelCell{i, column};
             }
+            heights[static_cast<size_t>(i - 1)][static_cast<size_t>(column - 2)] = *height;
+        }
     }
     for (int i = 1; i <= rows; ++i) {
-        const LevelGridRow &row = grid[static_cast<size_t>(i - 1)];
-        LevelName(i) = row[0];
-        LevelRange(i, 1) = wholeMetres(typedMetres(row[1]));
-        if (LevelRange(i, 1) == 0 && LevelRange(i, 2) == 0)
+        const auto &[high, low] = heights[static_cast<size_t>(i - 1)];
+        // Both heights are stored as typed, RL Low too where RL High is 0: a level may reach up to RL 0.
+        LevelName(i) = grid[static_cast<size_t>(i - 1)][0];
+        LevelRange(i, 1) = high;
+        LevelRange(i, 2) = low;
+        if (high == 0 && low == 0)
             continue;
-        LevelRange(i, 2) = wholeMetres(typedMetres(row[2]));
         if (LevelRange(i, 2) > LevelRange(i, 1))
             std::swap(LevelRange(i, 1), LevelRange(i, 2));
         if (i != 1 && LevelRange(i, 1) >= LevelRange(1, 2))

@@ -3,7 +3,7 @@
 #include "model/Gustrom1.h"
 #include "model/defaults_block.h"
 #include "model/fan_file.h"
-#include "model/fan_points.h"
+#include "model/fan_records.h"
 #include "model/file_dialogs.h"
 #include "model/file_note.h"
 #include "model/geometry.h"
@@ -68,8 +68,10 @@ bool isTextsEnd(std::string_view line, float version) {
     return firstField(line, version) == "**End Of Floating Text";
 }
 
-// What stands where the airways' heading belongs. The heading is known by its first name; a line that runs
-// on past the whole heading holds the first airway record behind it (`record`).
+// What stands where the airways' heading belongs. The heading is known by its first name. The line may run
+// on into the first airway record (`record`): the heading ends without a separator, and a heading cut short
+// loses its last names. What follows as much of the heading as the line holds is a record when a number
+// stands where its X1 belongs; separators and blanks, or the names of an older heading, are not.
 enum class HeadingLine { Heading, Merged, Missing };
 
 HeadingLine airwayHeading(std::string_view line, float version, std::string_view &record) {
@@ -77,12 +79,20 @@ HeadingLine airwayHeading(std::string_view line, float version, std::string_view
         return HeadingLine::Missing;
     const char separator = version > 2.4f ? '\t' : ',';
     const std::string heading = AirwayHeadingLine(separator);
-    if (!startsWith(line, heading))
-        return HeadingLine::Heading;
-    // The heading ends without a separator, so the record's first field follows at once.
-    record = line.substr(heading.size());
-    return record.find_first_not_of(separator) == std::string_view::npos ? HeadingLine::Heading
-                                                                         : HeadingLine::Merged;
+    std::size_t common = 0;
+    while (common < line.size() && common < heading.size() && line[common] == heading[common])
+        ++common;
+    // A separator the line shares with the heading's is the record's own when its first field is empty.
+    if (common < heading.size() && common > 0 && line[common - 1] == separator)
+        --common;
+    record = line.substr(common);
+    // Read without the field splitter: the header's fields in LineFields are still to be taken.
+    std::string_view x1 = record;
+    for (int field = 1; field < 6; ++field) {
+        const std::size_t at = x1.find(separator);
+        x1 = at == std::string_view::npos ? std::string_view() : x1.substr(at + 1);
+    }
+    return IsNumber(x1.substr(0, x1.find(separator))) ? HeadingLine::Merged : HeadingLine::Heading;
 }
 
 std::string headingDamage(HeadingLine found) {
@@ -146,12 +156,12 @@ FileLayout scanLayout(std::string_view text, float version, bool merge) {
                     return damaged("end of the layer names", "End of Tag List");
             }
         }
-        next(); // fan heading
-        if (!reach(isFansEnd))
+        // The fans' heading, unless the end stands in its place.
+        if (!next() || (!isFansEnd(line) && !reach(isFansEnd)))
             return damaged("end of the fan database", "**End of Fan Database**");
     }
-    next(); // level heading
-    if (!reach(isLevelsEnd))
+    // The levels' heading, unless the end stands in its place.
+    if (!next() || (!isLevelsEnd(line) && !reach(isLevelsEnd)))
         return damaged("end of the level list", "**END OF RL LIST**");
     if (version >= 2.6f && !reach(texts))
         return damaged("end of the floating texts", "**End Of Floating Text");
@@ -213,10 +223,12 @@ bool booleanField(int n) {
     }
 }
 
-// Reads one airway record into slot a and counts it. A record that fails part-way is never an airway:
-// the slot is emptied and stays uncounted, and the user decides whether the load goes on (false) or
-// stops with the whole airways before it (LoadStopped).
-bool readAirwayLine(const std::string &line, int a, float version) {
+// Reads one airway record into slot a and counts it: line `number` of the file, or (0) the record `record`
+// of a version 1.0 list. A record that fails part-way is never an airway: the slot is emptied and stays
+// uncounted, and the record is named in `leftOut` by its airway number and name, or a line without the
+// shape of a record by its text.
+bool readAirwayLine(const std::string &line, int number, int record, int a, float version,
+                    LeftOutRecords &leftOut) {
     try {
         AirwayFromRecord(line, a, version);
         CheckAirwayRecord(a);
@@ -224,7 +236,18 @@ bool readAirwayLine(const std::string &line, int a, float version) {
     } catch (const VBError &e) {
         ClearAirway(a);
         AirwayCount = a - 1;
-        loadError(e);
+        // The fields of the record stay split: a record has at least 25 of them.
+        if (number > 0 && LineFieldCount < 25) {
+            leftOut.Line(number, line, "it is no whole airway record");
+            return false;
+        }
+        const int32_t airway = LenientLong(LenientValue(LineFields(33)));
+        const std::string name = Trim(LineFields(3));
+        leftOut.Record((airway != 0  ? "Airway " + std::to_string(airway)
+                        : number > 0 ? "The airway record on line " + std::to_string(number)
+                                     : "Airway record " + std::to_string(record)) +
+                           (name.empty() ? "" : " (" + name + ")"),
+                       e.what());
         return false;
     }
     AirwayCount = a;
@@ -275,13 +298,13 @@ public:
 
     int fanOffset = 0;
     // Airway records left out because they could not be read.
-    int unreadable = 0;
+    LeftOutRecords airwaysLeftOut{"the network"};
     // Fans left out because they were damaged.
-    FansLeftOut fansLeftOut;
+    LeftOutRecords fansLeftOut{"the file's fan database"};
     // What was wrong with the airways' heading; empty when it stood right.
     std::string heading;
-    // Levels left out because an RL lies outside its range.
-    int levelsLeftOut = 0;
+    // Levels left out: a line of no level's shape, or an RL outside its rule.
+    LeftOutRecords levelsLeftOut{"the network's level list"};
     // Floating texts left out: a position that is no number, or lies outside its range.
     int textsUnreadable = 0, textsOutOfRange = 0;
 
@@ -289,26 +312,10 @@ private:
     // The slot after `previous` for the file's next level, at most `last`; 0 when none is left. A normal
     // load fills the slots in order; a merge takes free slots only, so no level in use is overwritten.
     int nextLevelSlot(int previous, int last) const;
-    // A level's RL High and RL Low from their fields, rounded to whole metres; false (and counted) when
-    // either lies outside its rule.
-    bool levelRange(const std::string &highText, const std::string &lowText, int32_t &high, int32_t &low);
-
     TextFileReader &in_;
     float version_;
     bool merge_;
 };
-
-bool Loader::levelRange(const std::string &highText, const std::string &lowText, int32_t &high,
-                        int32_t &low) {
-    const double h = VB::RoundHalfEven(LenientValue(highText)), l = VB::RoundHalfEven(LenientValue(lowText));
-    if (!LevelInRange(h, l)) {
-        ++levelsLeftOut;
-        return false;
-    }
-    high = static_cast<int32_t>(h);
-    low = static_cast<int32_t>(l);
-    return true;
-}
 
 int Loader::nextLevelSlot(int previous, int last) const {
     int slot = previous + 1;
@@ -465,18 +472,13 @@ void Loader::readFans(bool estimateDiameters) {
     std::string line;
     if (!next(line))
         return;
-    split(line);
-    const int fileFans = std::max(0, lenientWhole(5));
+    // The heading stands first unless a fan's line stands in its place.
+    std::vector<NumberedLine> lines;
+    if (IsFanSectionRecord(line, NetworkFanColumns, version_))
+        lines.push_back({in_.LinesRead(), line});
     if (!merge_) {
-        for (int f = 1; f <= MaxFans; ++f) {
-            FanName(f).clear();
-            for (int p = 1; p <= 10; ++p) {
-                FanCurvePressure(1, p, f) = 0;
-                FanCurvePressure(2, p, f) = 0;
-                FanCurveFlow(p, f) = 0;
-                FanCurveEfficiency(p, f) = 0;
-            }
-        }
+        for (int f = 1; f <= MaxFans; ++f)
+            EmptyFan(f);
         fanOffset = 0;
     } else {
         fanOffset = 0;
@@ -487,89 +489,36 @@ void Loader::readFans(bool estimateDiameters) {
                 "database to the existing fan list (NO)",
                 VB::vbYesNo | VB::vbQuestion, "Merge fan database") == VB::vbYes) {
             fanOffset = 0;
-            skipUntil(isFansEnd);
+            if (!isFansEnd(line))
+                skipUntil(isFansEnd);
             return;
         }
     }
-    bool endSeen = false;
-    for (int k = 1; k <= fileFans && !endSeen; ++k) {
-        if (!next(line))
-            return;
-        if (isFansEnd(line)) {
-            endSeen = true;
-            break;
-        }
-        split(line);
-        int n = lenientWhole(3);
-        if (n == 0)
-            n = k;
-        if (n > MaxFans - fanOffset) {
+    while (!isFansEnd(line) && next(line) && !isFansEnd(line))
+        lines.push_back({in_.LinesRead(), line});
+    std::vector<bool> stored(static_cast<std::size_t>(MaxFans) + 1);
+    for (FanRecord &fan : ReadFanSection(lines, NetworkFanColumns, version_, fansLeftOut).fans) {
+        if (fan.number > MaxFans - fanOffset) {
             VB::MsgBox("Fan database default size is smaller than the file size !\r\nAny fans above fan " +
                            std::to_string(MaxFans) + " will be deleted",
                        VB::vbOKOnly);
             break;
         }
-        // A negative fan number has no slot: its lines are read and dropped.
-        const int f = n < 1 ? -1 : n + fanOffset;
-        // A fan that fails part-way, or whose lines end early, is never a fan: it is emptied and counted,
-        // and the fans after it are read.
-        bool whole = true;
-        auto failed = [&](const VBError &e) {
-            whole = false;
-            if (f > 0)
-                EmptyFan(f);
-            loadError(e);
-        };
-        if (f > 0) {
-            FanName(f) = Trim(LineFields(1));
-            if (!LineFields(2).empty()) {
-                try {
-                    FanDiameter(f) = strictSingle(2);
-                } catch (const VBError &e) {
-                    failed(e);
-                }
-            }
-        }
-        for (int p = 1; p <= 10; ++p) {
-            if (!next(line)) {
-                whole = false;
-                break;
-            }
-            if (isFansEnd(line)) {
-                endSeen = true;
-                whole = false;
-                break;
-            }
-            if (f < 0 || !whole)
-                continue;
-            split(line);
-            try {
-                FanCurvePressure(1, p, f) = strictSingle(2);
-                FanCurveFlow(p, f) = strictSingle(3);
-                if (!LineFields(4).empty())
-                    FanCurveEfficiency(p, f) = StrictInteger(StrictValue(LineFields(4)));
-                if (!LineFields(5).empty())
-                    FanCurvePressure(2, p, f) = strictSingle(5);
-            } catch (const VBError &e) {
-                failed(e);
-            }
-        }
-        if (f < 0) {
-            ++fansLeftOut.noSlot;
+        const int f = fan.number + fanOffset;
+        if (fan.number < 1) {
+            fansLeftOut.Record(fan.Named(), "its number names no slot of the fan database");
             continue;
         }
-        if (whole && estimateDiameters && FanDiameter(f) == 0 && FanCurveFlow(10, f) > 0) {
-            const double d = 2 * std::sqrt(FanCurveFlow(10, f) / (21 * ViewPi));
-            FanDiameter(f) = static_cast<float>(VB::RoundHalfEven(d * 100) / 100);
+        if (stored[static_cast<std::size_t>(f)]) {
+            fansLeftOut.Record(fan.Named(), "an earlier fan of the file has its number");
+            continue;
         }
-        if (!whole || !FanInRange(f)) {
-            EmptyFan(f);
-            ++(whole ? fansLeftOut.outOfRange : fansLeftOut.unreadable);
+        if (estimateDiameters && fan.diameter == 0 && fan.points[9].flow > 0) {
+            const double d = 2 * std::sqrt(fan.points[9].flow / (21 * ViewPi));
+            fan.diameter = VB::RoundHalfEven(d * 100) / 100;
         }
+        stored[static_cast<std::size_t>(f)] = StoreFanRecord(fan, f, fansLeftOut);
     }
-    // The end marker follows the last fan even when the file holds exactly its count of fans.
-    if (!endSeen)
-        skipUntil(isFansEnd);
 }
 
 void Loader::readLevels() {
@@ -577,22 +526,41 @@ void Loader::readLevels() {
     if (!next(line))
         return;
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
-    while (next(line) && !isLevelsEnd(line)) {
+    // A level line is its name, then its RL High and RL Low, nothing after them.
+    const auto levelLine = [&] {
         split(line);
-        int32_t high = 0, low = 0;
-        if (!levelRange(LineFields(2), LineFields(3), high, low))
+        return IsNumber(LineFields(2)) && IsNumber(LineFields(3)) && FieldsBlankFrom(LineFields, 4);
+    };
+    // The heading stands first unless a level stands in its place.
+    bool record = !isLevelsEnd(line) && levelLine();
+    for (int place = 1; record || (next(line) && !isLevelsEnd(line)); record = false) {
+        if (IsBlank(line))
             continue;
+        if (!record && !levelLine()) {
+            levelsLeftOut.Line(in_.LinesRead(), line, "it is no level (a name, an RL High and an RL Low)");
+            continue;
+        }
+        const std::string named =
+            "Level " + std::to_string(place++) + (LineFields(1).empty() ? "" : " (" + LineFields(1) + ")");
+        const double high = VB::RoundHalfEven(StrictValue(LineFields(2)));
+        const double low = VB::RoundHalfEven(StrictValue(LineFields(3)));
+        if (!LevelInRange(high, low)) {
+            levelsLeftOut.Record(named, RangeText(Value::Elevation));
+            continue;
+        }
         // A line that holds no level (no name, both bounds 0) would end the table there and hide the levels
         // after it: it takes no slot.
         if (LineFields(1).empty() && high == 0 && low == 0)
             continue;
         const int free = nextLevelSlot(slot, 249);
-        if (free == 0)
+        if (free == 0) {
+            levelsLeftOut.Record(named, "every level slot is taken");
             continue;
+        }
         slot = free;
         LevelName(slot) = LineFields(1);
-        LevelRange(slot, 1) = high;
-        LevelRange(slot, 2) = low;
+        LevelRange(slot, 1) = static_cast<int32_t>(high);
+        LevelRange(slot, 2) = static_cast<int32_t>(low);
     }
     if (merge_)
         return;
@@ -666,7 +634,7 @@ void Loader::readAirways(int lastSlot) {
     std::string line;
     bool record = false;
     while (next(line))
-        if (!line.empty()) {
+        if (!IsBlank(line)) {
             std::string_view behind;
             const HeadingLine found = airwayHeading(line, version_, behind);
             heading = headingDamage(found);
@@ -677,16 +645,14 @@ void Loader::readAirways(int lastSlot) {
         }
     int a = LoadMode;
     for (; record || next(line); record = false) {
-        if (line.empty())
+        if (IsBlank(line))
             continue;
         if (a > lastSlot) {
             VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
             break;
         }
-        if (!readAirwayLine(line, a, version_)) {
-            ++unreadable;
+        if (!readAirwayLine(line, in_.LinesRead(), 0, a, version_, airwaysLeftOut))
             continue;
-        }
         AirwayUndoStamp(a) = 0;
         checkAirwayIndexes(a);
         ++a;
@@ -697,23 +663,27 @@ void Loader::readVersion1Levels(std::vector<std::string> &items, std::size_t &po
     // The format held 99 levels; merged ones may go to any free slot.
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
     for (int i = 1; i <= 99 && pos + 3 <= items.size(); ++i, pos += 3) {
-        int32_t high = 0, low = 0;
-        if (!levelRange(items[pos + 1], items[pos + 2], high, low))
+        const double high = VB::RoundHalfEven(LenientValue(items[pos + 1]));
+        const double low = VB::RoundHalfEven(LenientValue(items[pos + 2]));
+        if (!LevelInRange(high, low)) {
+            levelsLeftOut.Record("Level " + std::to_string(i) + " (" + items[pos] + ")",
+                                 RangeText(Value::Elevation));
             continue;
+        }
         const int free = nextLevelSlot(slot, merge_ ? 249 : 99);
         if (free == 0)
             continue;
         slot = free;
         LevelName(slot) = items[pos];
-        LevelRange(slot, 1) = high;
-        LevelRange(slot, 2) = low;
+        LevelRange(slot, 1) = static_cast<int32_t>(high);
+        LevelRange(slot, 2) = static_cast<int32_t>(low);
     }
 }
 
 void Loader::readVersion1Airways(std::vector<std::string> &items, std::size_t &pos, int lastSlot) {
-    int a = LoadMode;
+    int a = LoadMode, record = 1;
     std::string line;
-    for (; pos + 26 <= items.size(); pos += 29, ++a) {
+    for (; pos + 26 <= items.size(); pos += 29, ++a, ++record) {
         if (a > lastSlot) {
             VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
             break;
@@ -725,8 +695,7 @@ void Loader::readVersion1Airways(std::vector<std::string> &items, std::size_t &p
             line += item;
             line += '\t';
         }
-        if (!readAirwayLine(line, a, 3.0f)) {
-            ++unreadable;
+        if (!readAirwayLine(line, 0, record, a, 3.0f, airwaysLeftOut)) {
             --a; // the next record takes the slot
             continue;
         }
@@ -742,7 +711,7 @@ void Loader::readVersion1Airways(std::vector<std::string> &items, std::size_t &p
     }
     // Items after the last whole record are a record cut short.
     if (pos < items.size() && pos + 26 > items.size())
-        ++unreadable;
+        airwaysLeftOut.Record("Airway record " + std::to_string(record), "the file ends inside it");
 }
 
 // The comma-separated list items of the remaining lines; a quoted item keeps its commas.
@@ -803,11 +772,10 @@ int startLevel() {
     return std::max(n, 2) - 1 >= 2 ? 2 : 1;
 }
 
-// The airway records a load left out, with how many and why.
-std::string airwaysLeftOut(int unreadable, int empty) {
+// The airway records a load found to hold no airway.
+std::string emptyAirways(int empty) {
     return LeftOutText("airway record", "airway records", "the network",
-                       {{unreadable, "could not be read"},
-                        {empty, "held no airway (no branch code and every coordinate 0)"}});
+                       {{empty, "held no airway (no branch code and every coordinate 0)"}});
 }
 
 // One message on all the damage a whole load stepped over.
@@ -844,6 +812,10 @@ int rebuildAfterLoad(bool merge, int firstMerged, int fanOffset) {
     UpdateNodeKeys();
     const int empty = loaded - AirwayCount;
     CalcAllAirways();
+    // A resistance that comes from its preset is known only now: a bulkhead read with another resistance
+    // stops here, as it would at its reopening.
+    for (int a = 1; a <= AirwayCount; ++a)
+        StopBulkheadFlow(a);
     FillViewList();
 
     Upper().ShowViewListTopInPlan();
@@ -1080,12 +1052,8 @@ LoadOutcome LoadNetwork() {
                 if (version != 1.5f)
                     loader.readViewsAndTags();
             }
-            if (version >= 1.5f) {
+            if (version >= 1.5f)
                 loader.readFans(estimateDiameters && version < 2.4f);
-                // Files written before kept some curves in falling pressure: a curve with a rising part came
-                // out of order.
-                OrderAllFanPointsByFlow();
-            }
             loader.readLevels();
             ensureCapacity();
             if (LoadMode >= MaxAirways - 1) {
@@ -1121,10 +1089,8 @@ LoadOutcome LoadNetwork() {
         return LoadOutcome::Stopped;
     }
     // A load the user ended has left out the rest of the file at the user's word; a whole load tells.
-    reportDamage({loader.heading, airwaysLeftOut(loader.unreadable, empty),
-                  FansLeftOutText(loader.fansLeftOut, "the file's fan database"),
-                  LeftOutText("level", "levels", "the network",
-                              {{loader.levelsLeftOut, "held an RL outside its range"}}),
+    reportDamage({loader.heading, loader.airwaysLeftOut.Text(), emptyAirways(empty),
+                  loader.fansLeftOut.Text(), loader.levelsLeftOut.Text(),
                   LeftOutText("floating text", "floating texts", "the network",
                               {{loader.textsUnreadable, "could not be read"},
                                {loader.textsOutOfRange, "held a position outside its range"}})});

@@ -99,10 +99,7 @@ void UpdateNodeKeys() {
             AirwayFlags(a) |= AirwayFlag::ErrorMark;
             noticeDue = true;
         }
-        // A bulkhead carries no air; a fixed quantity given to one is the user's and stays for the checks.
-        if (AirwayResistance(a) >= static_cast<float>(BulkheadResistance) &&
-            !(AirwayFlags(a) & AirwayFlag::FixedFlow))
-            AirwayFlow(a) = 0;
+        StopBulkheadFlow(a);
     }
     if (packDue)
         PackAirways();
@@ -111,6 +108,12 @@ void UpdateNodeKeys() {
             "Gustrom has detected that one or more of your airways has both ends on or above the surface"
             "\r\n\r\nPlease check your surface RL values or the airway data as the network will not "
             "simulate properly with the current settings.");
+}
+
+void StopBulkheadFlow(int a) {
+    if (AirwayResistance(a) >= static_cast<float>(BulkheadResistance) &&
+        !(AirwayFlags(a) & AirwayFlag::FixedFlow))
+        AirwayFlow(a) = 0;
 }
 
 void RenumberAirways(int from, bool restart) {

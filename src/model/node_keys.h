@@ -25,8 +25,11 @@ bool EndsAtSurface(int a);
 // flagged as a surface entry or exit, is on the surface node.
 void SetAirwayKeys(int a);
 // Recomputes every airway's keys, applies the surface rules, removes empty slots (cleared and not
-// filled again) and numbers unnumbered airways.
+// filled again), numbers unnumbered airways and stops the flow of every bulkhead.
 void UpdateNodeKeys();
+// A bulkhead (a resistance at or above BulkheadResistance) carries no air: its flow becomes 0, unless it
+// holds a fixed quantity the user gave, which stays for the network checks to report.
+void StopBulkheadFlow(int a);
 // Unique airway numbers. NextAirwayNumber is the last number given; it never stays below the highest
 // number an airway holds, and every number given to an airway is above that: drawing, splitting, copying,
 // merging, importing, a new spreadsheet row, loading and reloading the defaults all go through the three

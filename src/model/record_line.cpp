@@ -52,46 +52,48 @@ void tab(std::string &line) {
     line += '\t';
 }
 
+// The names of fields 1 to 37 as the heading of a network file's airways gives them.
+constexpr const char *Names[37] = {"Entry Node",
+                                   "Exit Node",
+                                   "Branch Name",
+                                   "Blank",
+                                   "Blank",
+                                   "X1",
+                                   "Y1",
+                                   "Z1",
+                                   "X2",
+                                   "Y2",
+                                   "Z2",
+                                   "Height",
+                                   "Width",
+                                   "Branch Code",
+                                   "Res Type",
+                                   "Shock Type",
+                                   "Wall Type",
+                                   "Wall Factor",
+                                   "Shock Factor",
+                                   "Comment",
+                                   "Resistance",
+                                   "Quantity",
+                                   "Fan Number",
+                                   "No of Fans",
+                                   "Length",
+                                   "Pressure",
+                                   "Contaminant",
+                                   "Primary Layer",
+                                   "Second Layer",
+                                   "From Node P",
+                                   "To Node P",
+                                   "Undo No",
+                                   "Airway No",
+                                   "Icon Loc",
+                                   "Remote Station",
+                                   "No Airways",
+                                   "Curve Fraction"};
+
 } // namespace
 
 std::string AirwayHeadingLine(char separator) {
-    static constexpr const char *Names[37] = {"Entry Node",
-                                              "Exit Node",
-                                              "Branch Name",
-                                              "Blank",
-                                              "Blank",
-                                              "X1",
-                                              "Y1",
-                                              "Z1",
-                                              "X2",
-                                              "Y2",
-                                              "Z2",
-                                              "Height",
-                                              "Width",
-                                              "Branch Code",
-                                              "Res Type",
-                                              "Shock Type",
-                                              "Wall Type",
-                                              "Wall Factor",
-                                              "Shock Factor",
-                                              "Comment",
-                                              "Resistance",
-                                              "Quantity",
-                                              "Fan Number",
-                                              "No of Fans",
-                                              "Length",
-                                              "Pressure",
-                                              "Contaminant",
-                                              "Primary Layer",
-                                              "Second Layer",
-                                              "From Node P",
-                                              "To Node P",
-                                              "Undo No",
-                                              "Airway No",
-                                              "Icon Loc",
-                                              "Remote Station",
-                                              "No Airways",
-                                              "Curve Fraction"};
     std::string line;
     for (const char *name : Names) {
         if (!line.empty())
@@ -178,7 +180,23 @@ void AirwayFromRecord(std::string_view line, int a, float version) {
         throw VBError(VBErr::SubscriptOutOfRange, "subscript out of range");
     SplitFields(version, line, LineFields);
     const VBArray<std::string> &f = LineFields;
-    auto strict = [&](int n) { return StrictValue(f(n)); };
+    // A measured field that fails names itself: "its Quantity is not a number".
+    const auto strictAs = [&](int n, auto narrow) {
+        const auto named = [&](const char *what) { return "its " + std::string(Names[n - 1]) + what; };
+        double v = 0;
+        try {
+            v = StrictValue(f(n));
+        } catch (const VBError &) {
+            throw VBError(VBErr::TypeMismatch, named(" is not a number"));
+        }
+        try {
+            return narrow(v);
+        } catch (const VBError &) {
+            throw VBError(VBErr::Overflow, named(" is too large"));
+        }
+    };
+    auto strictLong = [&](int n) { return strictAs(n, StrictLong); };
+    auto strictSingle = [&](int n) { return strictAs(n, StrictSingle); };
     auto lenient = [&](int n) { return LenientValue(f(n)); };
     auto present = [&](int n) { return !f(n).empty(); };
 
@@ -188,11 +206,11 @@ void AirwayFromRecord(std::string_view line, int a, float version) {
     AirwayStartKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(4) * CurrencyScale));
     AirwayEndKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(5) * CurrencyScale));
     for (int c = 1; c <= 3; ++c)
-        AirwayStart(c, a) = StrictLong(strict(5 + c));
+        AirwayStart(c, a) = strictLong(5 + c);
     for (int c = 1; c <= 3; ++c)
-        AirwayEnd(c, a) = StrictLong(strict(8 + c));
-    AirwaySize(1, a) = StrictSingle(strict(12));
-    AirwaySize(2, a) = StrictSingle(strict(13));
+        AirwayEnd(c, a) = strictLong(8 + c);
+    AirwaySize(1, a) = strictSingle(12);
+    AirwaySize(2, a) = strictSingle(13);
     AirwayFlags(a) = OneShape(LenientLong(lenient(14)));
     AirwayResistanceType(a) = LenientInteger(lenient(15));
     // Files up to 2.0 marked a typed resistance with 10.
@@ -200,31 +218,31 @@ void AirwayFromRecord(std::string_view line, int a, float version) {
         AirwayResistanceType(a) = TypedPreset;
     AirwayShockType(a) = LenientInteger(lenient(16));
     AirwayWallType(a) = LenientInteger(lenient(17));
-    AirwayFrictionFactor(a) = StrictSingle(strict(18));
+    AirwayFrictionFactor(a) = strictSingle(18);
     // Files before 2.9 marked a typed friction factor with 10 and a typed shock length with 6.
     if (AirwayWallType(a) == 10 && version < 2.9f)
         AirwayWallType(a) = TypedPreset;
     if (AirwayShockType(a) == 6 && version < 2.9f)
         AirwayShockType(a) = TypedPreset;
-    AirwayShockLength(a) = StrictSingle(strict(19));
+    AirwayShockLength(a) = strictSingle(19);
     storeText(AirwayComment(a), f(20));
-    AirwayResistance(a) = StrictSingle(strict(21));
-    AirwayFlow(a) = StrictSingle(strict(22));
+    AirwayResistance(a) = strictSingle(21);
+    AirwayFlow(a) = strictSingle(22);
     AirwayFan(a) = LenientInteger(lenient(23));
     AirwayFanCount(a) = LenientInteger(lenient(24));
-    AirwayLength(a) = StrictSingle(strict(25));
+    AirwayLength(a) = strictSingle(25);
     if (present(26))
-        AirwayPressure(a) = StrictSingle(strict(26));
+        AirwayPressure(a) = strictSingle(26);
     if (present(27))
-        AirwayContaminant(a) = StrictSingle(strict(27));
+        AirwayContaminant(a) = strictSingle(27);
     if (present(28))
         AirwayPrimaryLayer(a) = LenientInteger(lenient(28));
     if (present(29))
         AirwaySecondaryLayer(a) = LenientInteger(lenient(29));
     if (present(30))
-        AirwayStartPressure(a) = StrictSingle(strict(30));
+        AirwayStartPressure(a) = strictSingle(30);
     if (present(31))
-        AirwayEndPressure(a) = StrictSingle(strict(31));
+        AirwayEndPressure(a) = strictSingle(31);
     AirwayUndoStamp(a) = LenientLong(lenient(32));
     AirwayNumber(a) = LenientLong(lenient(33));
     AirwayIconPosition(a) = LenientSingle(lenient(34));

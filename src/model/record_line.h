@@ -19,6 +19,7 @@ std::string AirwayLine(int airway);
 
 // Parses a line into slot `airway`. `version` is the version of the text the line came from: it
 // decides the separator and the conversions of older files. A slot above MaxAirways is refused with a
-// message. A measured field that is empty or not a number raises VBError 13 after the fields before it
-// were stored; fields 26 to 31 are stored only when present.
+// message. A measured field that is empty or not a number raises VBError 13 ("its Quantity is not a
+// number"), one beyond its type VBError 6 ("its X1 is too large"), after the fields before it were stored;
+// fields 26 to 31 are stored only when present.
 void AirwayFromRecord(std::string_view line, int airway, float version);

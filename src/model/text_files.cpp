@@ -187,6 +187,29 @@ double StrictValue(std::string_view text) {
     return v;
 }
 
+bool IsBlank(std::string_view text) {
+    return trimBlanks(text).empty();
+}
+
+bool FieldsBlankFrom(const VBArray<std::string> &fields, int first) {
+    for (int i = first; i <= std::min(LineFieldCount, fields.UBound()); ++i)
+        if (!IsBlank(fields(i)))
+            return false;
+    return true;
+}
+
+bool IsNumber(std::string_view text) {
+    text = trimBlanks(text);
+    double v = 0;
+    return !text.empty() && scanNumber(text, v) == text.size();
+}
+
+bool HoldsNoNumber(std::string_view text) {
+    text = trimBlanks(text);
+    double v = 0;
+    return !text.empty() && scanNumber(text, v) == 0;
+}
+
 bool BooleanValue(std::string_view text) {
     text = trimBlanks(text);
     auto equals = [&](std::string_view word) {
@@ -510,6 +533,7 @@ bool TextFileReader::ReadLine(std::string &line) {
         line.assign(found);
         pos_ = next;
         lineEnded_ = ended;
+        ++linesRead_;
         if (pos_ >= text_.size() && file_)
             readBlock();
         return true;

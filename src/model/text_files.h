@@ -37,6 +37,17 @@ double LenientValue(std::string_view text);
 double StrictValue(std::string_view text);
 // The words True and False (any case) or a number, non-zero being True; otherwise VBError 13.
 bool BooleanValue(std::string_view text);
+// Whether the text is wholly a number as StrictValue reads one (blanks around it allowed): the shape of a
+// measured field.
+bool IsNumber(std::string_view text);
+// Whether the text holds nothing but blanks and TABs.
+bool IsBlank(std::string_view text);
+// Whether fields `first` .. of the line split last hold nothing but blanks: a line of a record's shape has
+// nothing after its last field.
+bool FieldsBlankFrom(const VBArray<std::string> &fields, int first);
+// Whether a field read by the lenient conversion holds text and no number: not blank, and no leading number
+// ("ERR", "#VALUE!"). A blank field reads as 0.
+bool HoldsNoNumber(std::string_view text);
 
 // Narrowing as the program's assignments do it: halves to even, VBError 6 when out of range.
 int32_t StrictLong(double x);
@@ -104,6 +115,8 @@ public:
     bool ReadLine(std::string &line);
     // Whether the line read last had its line end: a file being written may stop inside its last line.
     bool LineEnded() const { return lineEnded_; }
+    // The number of the line read last, the first line being 1: what a message on a damaged line names.
+    int LinesRead() const { return linesRead_; }
 
 private:
     TextFileReader() = default;
@@ -112,6 +125,7 @@ private:
     std::string text_;
     std::size_t pos_ = 0;
     bool lineEnded_ = false;
+    int linesRead_ = 0;
     std::unique_ptr<QFile> file_;
 };
 

@@ -1,6 +1,7 @@
 #include "model/value_rules.h"
 
 #include "model/Gustrom1.h"
+#include "model/fan_records.h"
 #include "model/text_files.h"
 #include "model/units.h"
 
@@ -247,15 +248,18 @@ void CheckAirwayRecord(int a) {
     hold(Q::CurvePercent, AirwayCurvePercent(a));
 }
 
-bool FanInRange(int f) {
-    if (!InRange(Q::FanDiameter, FanDiameter(f)))
-        return false;
-    for (int p = 1; p <= 10; ++p)
-        if (!InRange(Q::FanFlow, FanCurveFlow(p, f)) || !InRange(Q::FanPressure, FanCurvePressure(1, p, f)) ||
-            !InRange(Q::FanPressure, FanCurvePressure(2, p, f)) ||
-            !InRange(Q::FanEfficiency, FanCurveEfficiency(p, f)))
-            return false;
-    return true;
+std::optional<Value> BrokenFanRule(const FanRecord &fan) {
+    if (!InRange(Q::FanDiameter, fan.diameter))
+        return Q::FanDiameter;
+    for (const FanFilePoint &p : fan.points) {
+        if (!InRange(Q::FanFlow, p.flow))
+            return Q::FanFlow;
+        if (!InRange(Q::FanPressure, p.statics) || !InRange(Q::FanPressure, p.total))
+            return Q::FanPressure;
+        if (!InRange(Q::FanEfficiency, p.efficiency))
+            return Q::FanEfficiency;
+    }
+    return std::nullopt;
 }
 
 // ---- Positions read from files: airway ends, floating texts, levels ----

@@ -6,12 +6,15 @@
 // airway record or a fan of a file with such a value is damaged; a setting read is held to its range.
 #include "platform/VBError.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 // m³/s: no airway of a mine carries more. The solver balances fixed quantities up to it; a stored flow beyond
 // it is noise from an earlier failure, and a run whose flows pass it has run away.
 constexpr double SolverFlowLimit = 9994;
+
+struct FanRecord;
 
 enum class Value {
     // Airways
@@ -113,8 +116,9 @@ void HoldUnitFactorsInRange();
 // of the fan curve and the counts, which older programs wrote freely, are held to theirs. A resistance and
 // a fixed quantity are kept as read: the network checks report what a run cannot use.
 void CheckAirwayRecord(int a);
-// Whether every value of fan f lies within its rule.
-bool FanInRange(int f);
+// The rule a fan read from a file breaks first (its diameter, or a point's flow, pressures or efficiency);
+// none when every value keeps to its rule.
+std::optional<Value> BrokenFanRule(const FanRecord &fan);
 
 // ---- Positions read from files: airway ends, floating texts, levels ----
 // Positions are whole metres in 32-bit arrays. X and Y keep to the plan-coordinate rule and Z and every RL to

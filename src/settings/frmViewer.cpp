@@ -4,6 +4,7 @@
 #include "model/Gustrom1.h"
 #include "model/text_files.h"
 #include "model/units.h"
+#include "model/value_rules.h"
 #include "platform/Dialogs.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
@@ -26,16 +27,17 @@ namespace {
 
 constexpr int AirflowQuantity = 4;
 
-// A flow typed in display units, in m³/s when it lies in 0 .. 10000 as typed; said and none otherwise.
+// A flow typed in display units, in m³/s through the significant flow's rule; said, naming the rule, and
+// none otherwise. The whole box is the number ("5x" is no flow); an empty box is 0.
 std::optional<float> readFlow(const QLineEdit *box) {
-    // The whole box is the number ("5x" is no flow); an empty box is 0.
     const std::string text = FromQt(box->text());
-    const std::optional<double> typed = Trim(text).empty() ? std::optional(0.0) : VB::StrictNumber(text, ',');
-    if (typed && *typed >= 0 && *typed <= 10000) {
-        auto value = static_cast<float>(*typed);
-        return FromDisplayUnits(value, AirflowQuantity);
+    if (Trim(text).empty())
+        return 0.0f;
+    try {
+        return TypedValue(Value::ShownFlow, text, AirflowQuantity);
+    } catch (const ValueRefused &e) {
+        VB::MsgBox(std::string("Limits of Allowable Significant Flows\r\n") + e.what(), VB::vbExclamation);
     }
-    VB::MsgBox("Limits of Allowable Significant Flows", VB::vbExclamation);
     return std::nullopt;
 }
 

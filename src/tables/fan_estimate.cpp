@@ -86,7 +86,7 @@ void frmFanData::estimate(bool total, bool all) {
     // A cell or diameter still being typed is part of what the window shows; one refused stops the estimate.
     const bool kept = commitEdit();
     DrawFanCurve();
-    if (!kept || (TxtOutDiam->isModified() && !storeDiameter(true)))
+    if (!kept || (TxtOutDiam->isModified() && !storeDiameter()))
         return;
     const int first = all ? 1 : CurrentFan, last = all ? MaxFans : CurrentFan;
     for (int f = first; f <= last; ++f)

@@ -159,11 +159,12 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     connect(TxtOutDiam, &VBTextBox::GotFocus, TxtOutDiam, &QLineEdit::selectAll);
     connect(TxtOutDiam, &VBTextBox::KeyPress, this, [this](int &key) {
         if (key == 13) {
-            storeDiameter(false);
+            storeDiameter();
             key = 0;
         }
     });
-    connect(TxtOutDiam, &VBTextBox::LostFocus, this, [this] { storeDiameter(true); });
+    // Leaving the box stores a diameter its rule allows; a refused one is said by Enter and by OK.
+    connect(TxtOutDiam, &VBTextBox::LostFocus, this, [this] { storeDiameter(false); });
     connect(ExitFan, &QPushButton::clicked, this, &frmFanData::ExitFan_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmFanData::Cancel_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFanData::Command2_Click);
@@ -355,9 +356,10 @@ void frmFanData::gridKeyPress(int &keyAscii) {
 }
 
 void frmFanData::gridKeyDown(int &keyCode, int) {
+    // A key marks nothing changed by itself: the read-back of the grid marks the network changed when the
+    // fan's values change, so a refused cell leaves the saved state as it was.
     if (keyCode == 46)
         DeleteCells();
-    fanDatabaseChanged();
 }
 
 bool frmFanData::refusedPoint(int col, const std::string &text, Value &rule) {
@@ -458,25 +460,22 @@ void frmFanData::nameKeyPress(int &keyAscii) {
     }
 }
 
-bool frmFanData::storeDiameter(bool onLeaving) {
+bool frmFanData::storeDiameter(bool say) {
     // The box loses the focus as the window goes: the database may already be given back.
     if (unloading_)
         return true;
     const std::string text = TxtOutDiam->Text();
-    float display = 0;
-    if (!onLeaving) {
-        display = static_cast<float>(LenientValue(text));
-    } else if (!text.empty()) {
-        // A text that is not a number ("n/a" for no diameter) keeps the stored diameter.
-        const auto v = VB::StrictNumber(text, ',');
-        if (!v)
-            return true;
-        display = static_cast<float>(*v);
-    }
-    const float metres = FromDisplayUnits(display, 1);
-    if (!InRange(Value::FanDiameter, metres)) {
-        VB::MsgBox(RangeText(Value::FanDiameter), VB::vbExclamation);
-        return false;
+    // "n/a" is the box's word for no diameter, and an empty box is none too; any other text passes the
+    // diameter's rule whole, or is refused.
+    float metres = 0;
+    if (!IsBlank(text) && Trim(text) != "n/a") {
+        try {
+            metres = TypedValue(Value::FanDiameter, text, Quantity::Length);
+        } catch (const ValueRefused &e) {
+            if (say)
+                VB::MsgBox(e.what(), VB::vbExclamation);
+            return false;
+        }
     }
     if (FanDiameter(CurrentFan) != metres)
         fanDatabaseChanged();
@@ -553,16 +552,16 @@ void frmFanData::unloadWindow(bool keep) {
 }
 
 void frmFanData::ExitFan_Click() {
-    // A refused cell or diameter keeps the window open on it.
-    if (TxtEdit->isVisible()) {
-        const bool kept = commitEdit();
-        DrawFanCurve();
-        if (!kept) {
-            Spreadsheet->SetFocus();
-            return;
-        }
+    // A refused cell or diameter keeps the window open on it. What the grid shows is stored, cells
+    // emptied by Delete included, which no redraw has read back yet.
+    const bool typing = TxtEdit->isVisible();
+    const bool kept = !typing || commitEdit();
+    DrawFanCurve();
+    if (!kept) {
+        Spreadsheet->SetFocus();
+        return;
     }
-    if (TxtOutDiam->isModified() && !storeDiameter(true)) {
+    if (TxtOutDiam->isModified() && !storeDiameter()) {
         TxtOutDiam->SetFocus();
         TxtOutDiam->selectAll();
         return;
@@ -574,13 +573,13 @@ void frmFanData::ExitFan_Click() {
 void frmFanData::Cancel_Click() {
     if (unloading_)
         return;
-    // A diameter typed but not yet stored is an edit too.
-    if (TxtOutDiam->isModified())
-        storeDiameter(true);
+    // A diameter typed but not yet stored is an edit too; one its rule refuses is asked about as typing is.
+    bool typing = TxtEdit->isVisible() && TxtEdit->Text() != Spreadsheet->Text();
+    if (TxtOutDiam->isModified() && !storeDiameter(false))
+        typing = true;
     // Any edit asks, however it was made, and only a change does: keys that end where they began (a
     // cell emptied and given back) leave nothing to save. No, like a close without edits, gives back the
     // database the window opened on.
-    const bool typing = TxtEdit->isVisible() && TxtEdit->Text() != Spreadsheet->Text();
     if ((typing || databaseChanged()) &&
         !AskedToDropChanges("Save fan changes to network ?", [this] { ExitFan_Click(); }))
         return;

@@ -110,8 +110,8 @@ private:
     bool databaseChanged() const;
     void nameKeyPress(int &keyAscii);
     void storeName();
-    // The typed diameter into the fan; false when its rule refuses it (said, nothing stored).
-    bool storeDiameter(bool onLeaving);
+    // The typed diameter into the fan; false when its rule refuses it (said when `say`; nothing stored).
+    bool storeDiameter(bool say = true);
     // Asks the estimate question, reads the grid, estimates current or all fans and shows the fan again.
     void estimate(bool total, bool all);
     // Unloads the window once: kept, the edits stay after the zero-efficiency check; otherwise the fan

@@ -74,7 +74,7 @@
     X(MoveWindow) X(ReleaseWindow) X(PressLeft) X(PressTop) X(PressRight) X(PressBottom) X(MoveX) \
     X(MoveY) X(MouseRawX) X(MouseRawY) X(ReleasePending) X(ToolCursorName) X(GridOn) X(Rotating) \
     /* exchange/realtime.h */ \
-    X(RealtimeOutputFailed) \
+    X(RealtimeOutputFailed) X(StationReadingRefused) \
     /* graphics/locate.h */ \
     X(SearchKind) X(SearchText) X(SearchPosition) X(SearchAirway) X(LocateTarget) \
     /* graphics/network_drawing.h */ \

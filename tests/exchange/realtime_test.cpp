@@ -58,7 +58,7 @@ TEST_F(Realtime, APollStoresReadingsHalvesToEvenAndTheLaterLineOfAStation) {
         StationReading(3, 1) = 77;
         StationFileText(3, 2) = "earlier";
         folder.Write("mine.rem",
-                     ReadingsText({"1\t8/12/26\t10:00:01\t12.5\t13.5\t\t-2.5\tabc",
+                     ReadingsText({"1\t8/12/26\t10:00:01\t12.5\t13.5\t\t-2.5\t0.4",
                                    "2\t8/12/26\t10:00:02\t1\t1\t1\t1\t1", "60\td\tt\t1\t1\t1\t1\t1",
                                    "2\t8/12/26\t10:00:03\t5\t6\t7\t8\t9\textra"},
                                   end));
@@ -145,6 +145,42 @@ TEST_F(Realtime, AVelocityReadingFixesTheFlowOfEveryLinkedAirwayDrawnOrNot) {
     RemoteRoutine();
     EXPECT_FLOAT_EQ(AirwayFlow(a), 100);
     EXPECT_NE(AirwayFlags(a) & AirwayFlag::FixedFlow, 0);
+}
+
+// A failed sensor's "ERR" leaves its station's readings, time and fixed flow as they were, said once until
+// a line of numbers comes back; a real 0 still unfixes the airway.
+TEST_F(Realtime, AReadingThatIsNoNumberKeepsTheStationsLastReadingsAndIsSaidOnce) {
+    const int a = AddAirway(0, 0, 0, 100, 0, 0);
+    AirwayStation(a) = 4;
+    StationName(4) = "Vent";
+    StationChannelName(4, 1) = "QUANTITY";
+    StationFactor(4, 1) = 1;
+    StationUpdateFlow(4) = 1;
+    ActiveWindow = -1;
+    const struct {
+        const char *quantity, *co;
+        const char *said; // nullptr: no box
+        float flow;       // m³/s; 0 unfixed
+    } polls[] = {
+        {"25", "3", nullptr, 25},
+        {"ERR", "4", "Station 4 (Vent) sent \"ERR\" for channel 1, which is not a number", 25},
+        {"26", "ERR", nullptr, 25}, // said once until numbers come back
+        {"0", "5", nullptr, 0},
+        {"ERR", "5", "Station 4 (Vent) sent \"ERR\"", 0},
+    };
+    for (const auto &p : polls) {
+        folder.Write("mine.rem", ReadingsText({"4\td\t" + std::string(p.quantity) + "s\t" + p.quantity +
+                                               "\t0\t0\t" + p.co + "\t0"}));
+        ScriptedDialogs boxes;
+        if (p.said)
+            boxes.Expect(VB::vbOK, p.said);
+        RemoteRoutine();
+        EXPECT_TRUE(boxes.Done()) << p.quantity;
+        EXPECT_EQ(AirwayFlow(a), p.flow) << p.quantity << " " << p.co;
+        EXPECT_EQ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0, p.flow != 0) << p.quantity;
+        EXPECT_EQ(StationFileText(4, 2), p.flow == 25 ? "25s" : "0s") << p.quantity;
+    }
+    EXPECT_EQ(RealtimeInputOn, -1);
 }
 
 TEST_F(Realtime, UntickingUpdateAirflowInTheStationEditorReleasesTheFixAtTheNextPoll) {

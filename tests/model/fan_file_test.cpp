@@ -161,7 +161,7 @@ TEST_F(FanFile, MissingOrDamagedFilesAreReported) {
     folder.Write("fansdata.dat", "2.6 GUSTROM\t1\r\nh\r\nh\r\n1\tCut\t1\r\n1\t5\t6\t7\t8\r\n");
     EXPECT_NE(FanFileReplacement().find("holds 1 fan and"), std::string::npos);
     // A fan cut short is no fan.
-    boxes.Expect(VB::vbOK, "1 fan was left out of the fan database: it could not be read.");
+    boxes.Expect(VB::vbOK, "Fan 1 (Cut) was left out of the fan database: point 2 is missing.");
     LoadFanData();
     EXPECT_EQ(FanName(1), "");
     EXPECT_EQ(FanCurvePressure(2, 1, 1), 0);
@@ -170,7 +170,7 @@ TEST_F(FanFile, MissingOrDamagedFilesAreReported) {
     for (int p = 1; p <= 10; ++p)
         text += std::to_string(p) + "\t5\t" + (p == 4 ? "-6" : "6") + "\t7\t8\r\n";
     folder.Write("fansdata.dat", text);
-    boxes.Expect(VB::vbOK, "1 fan was left out of the fan database: it held a value outside its range.");
+    boxes.Expect(VB::vbOK, "Fan 1 (Bad) was left out of the fan database: Fan quantity must be a number");
     LoadFanData();
     EXPECT_EQ(FanName(1), "");
     EXPECT_EQ(FanCurveFlow(1, 1), 0);
@@ -196,10 +196,10 @@ TEST_F(FanFile, ADamagedFanIsLeftOutAndCountedAndTheFansAfterItAreReadAndSavedWh
         std::string text;
         const char *said;
     } cases[] = {
-        {tab, "1 fan was left out of the fan database: it could not be read."},
-        {comma, "1 fan was left out of the fan database: it held a value outside its range."},
+        {tab, "Fan 2 (Fan 2) was left out of the fan database: point 2 cannot be read."},
+        {comma, "Fan 2 (Fan 2) was left out of the fan database: Fan quantity must be a number"},
         {comma + "\"Fan 4\"\r\n5,6\r\n",
-         "2 fans were left out of the fan database: 1 could not be read, 1 held a value outside its range."},
+         "Fan 4 (Fan 4) was left out of the fan database: the file ends inside it."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
@@ -219,7 +219,7 @@ TEST_F(FanFile, ADamagedFanIsLeftOutAndCountedAndTheFansAfterItAreReadAndSavedWh
         EXPECT_EQ(fan(2), (Fan{"", 0, std::vector<float>(40, 0.0f)}));
     }
     folder.Write("fansdata.dat", tab);
-    boxes.Expect(VB::vbOK, "could not be read");
+    boxes.Expect(VB::vbOK, "cannot be read");
     LoadFanData();
     EXPECT_EQ(fan(1), f1);
     EXPECT_EQ(fan(3), f3);

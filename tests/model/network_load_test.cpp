@@ -429,45 +429,40 @@ TEST_F(NetworkFileTest, AnAirwayLineThatFailsIsNeverAnAirway) {
     for (int tab = 0; tab < 11; ++tab)
         height = fifth.find('\t', height) + 1;
     fifth.replace(height, fifth.find('\t', height) - height, "-4");
+    // A copy of the fifth airway whose quantity (field 22) is mistyped.
+    const std::string mistyped =
+        withField(text.substr(0, lineStart) + fifth + text.substr(lineStart), lineStart, 22, "2O");
     const std::string negative = text.substr(0, lineStart) + fifth + text.substr(lineStart);
 
+    // Each damaged record is left out, named in the one message, and the load goes on without a question.
     const struct {
         const char *name;
         const std::string &text;
-        int answer, questions;
-        LoadOutcome outcome;
         int airways;         // the file's first airways, in their slots
         const char *leftOut; // the one message on the records left out
     } cases[] = {
-        {"cut, Yes", cut, VB::vbYes, 1, LoadOutcome::Loaded, 4,
-         "1 airway record was left out of the network: it could not be read."},
-        {"cut, No", cut, VB::vbNo, 1, LoadOutcome::Stopped, 4, nullptr},
-        {"garbage, Yes", garbage, VB::vbYes, 1, LoadOutcome::Loaded, 12,
-         "1 airway record was left out of the network: it could not be read."},
-        {"a height below 0, Yes", negative, VB::vbYes, 1, LoadOutcome::Loaded, 12,
-         "1 airway record was left out of the network: it could not be read."},
-        {"garbage twice and an empty record, Yes", mixed, VB::vbYes, 2, LoadOutcome::Loaded, 12,
-         "3 airway records were left out of the network: 2 could not be read, 1 held no airway (no branch "
-         "code and every coordinate 0)."},
+        {"cut", cut, 4, "was left out of the network: it is no whole airway record."},
+        {"mistyped", mistyped, 12, "(Drive 5) was left out of the network: its Quantity is not a number."},
+        {"garbage", garbage, 12, "(\"garbage\") was left out of the network: it is no whole airway record."},
+        {"a height below 0", negative, 12, ") was left out of the network: Size must be a number from 0"},
+        {"garbage twice and an empty record", mixed, 12,
+         "(\"more garbage\") was left out of the network: it is no whole airway record.\r\n1 airway record "
+         "was "
+         "left out of the network: it held no airway (no branch code and every coordinate 0)."},
     };
     for (const auto &c : cases) {
         folder.Write("bad.sim", c.text);
         ScriptedDialogs boxes;
-        for (int q = 0; q < c.questions; ++q)
-            boxes.Expect(c.answer, "Error occurred loading file\r\nDo you wish to continue loading?");
-        if (c.leftOut)
-            boxes.Expect(VB::vbOK, c.leftOut);
-        ASSERT_EQ(LoadFrom("bad.sim"), c.outcome) << c.name;
+        boxes.Expect(VB::vbOK, c.leftOut);
+        ASSERT_EQ(LoadFrom("bad.sim"), LoadOutcome::Loaded) << c.name;
         EXPECT_TRUE(boxes.Done()) << c.name;
-        EXPECT_EQ(boxes.Shown()[0].title, "Error");
         ASSERT_EQ(AirwayCount, c.airways) << c.name;
         for (int a = 1; a <= AirwayCount; ++a)
             EXPECT_EQ(AirwayLine(a), fileAirways[static_cast<size_t>(a - 1)]) << c.name << ", slot " << a;
         EXPECT_EQ(AirwayFlags(AirwayCount + 1), 0) << c.name;
         EXPECT_EQ(AirwayStart(1, AirwayCount + 1), 0) << c.name;
         EXPECT_EQ(NextAirwayNumber, nextNumber) << c.name;
-        // A stopped load is no longer that file: a save has to ask for a name.
-        EXPECT_EQ(NetworkFileName.empty(), c.outcome == LoadOutcome::Stopped) << c.name;
+        EXPECT_FALSE(NetworkFileName.empty()) << c.name;
     }
 }
 
@@ -507,9 +502,9 @@ TEST_F(NetworkFileTest, FanSectionEndsRightWithFullOrOversizedDatabase) {
     folder.Write("negative.sim", text);
     {
         ScriptedDialogs boxes;
-        boxes.Expect(
-            VB::vbOK,
-            "1 fan was left out of the file's fan database: it had a fan number outside the database.");
+        boxes.Expect(VB::vbOK,
+                     "Fan -4 (Booster) was left out of the file's fan database: its number names no "
+                     "slot of the fan database.");
         ASSERT_EQ(LoadFrom("negative.sim"), LoadOutcome::Loaded);
     }
     EXPECT_TRUE(FanName(2).empty());
@@ -668,13 +663,13 @@ TEST_F(NetworkFileTest, DamageAmongTheAirwaysIsSaidAndWhatIsKeptSavesTheSameTwic
         {"airway ends",
          withField(withField(text, lineAfter(text, "Entry Node", 5), 11, "-10000000"),
                    lineAfter(text, "Entry Node", 3), 6, "10000000"),
-         "1 airway record was left out of the network: it could not be read.", false, true},
+         "(Drive 5) was left out of the network: RL must be a number from", false, false},
         {"level RLs",
          text.substr(0, text.find("**END OF RL")) + "Deep\t-9999999\t-9999999\r\nTop\t2147483647\t0\r\n" +
              text.substr(text.find("**END OF RL")),
-         "1 level was left out of the network: it held an RL outside its range.", false, false},
+         "(Top) was left out of the network's level list: RL must be a number from", false, false},
         {"a fan's quantity no number", withField(text, lineAfter(text, "Booster\t", 2), 3, "abc"),
-         "1 fan was left out of the file's fan database: it could not be read.", false, true},
+         "Fan 2 (Booster) was left out of the file's fan database: point 2 cannot be read.", false, false},
         // Two levels of one RL High, the surface's: the surface stays first, and its RL Low with it.
         {"a shared RL High",
          text.substr(0, lineAfter(text, "RL Name", 2)) + "Collar\t1000\t0\r\n" +
@@ -713,5 +708,28 @@ TEST_F(NetworkFileTest, DamageAmongTheAirwaysIsSaidAndWhatIsKeptSavesTheSameTwic
         FileNote.clear();
         ASSERT_TRUE(SaveTo("kept.sim"));
         EXPECT_TRUE(folder.Read("kept.sim") == saved) << c.name;
+    }
+}
+
+// A bulkhead whose resistance comes from its preset is known as one only once the resistances are worked
+// out: it stops on the first opening as on every later one, so its save reads back the same.
+TEST_F(NetworkFileTest, ABulkheadByItsPresetCarriesNoFlowFromTheFirstOpening) {
+    for (const int32_t fixed : {0, AirwayFlag::FixedFlow}) {
+        ClearNetwork();
+        const int a = AddAirway(0, 0, 500, 100, 0, 500);
+        AirwayResistanceType(a) = 1; // "Bulkhead"
+        AirwayResistance(a) = 0.5f;  // as a foreign file holds it
+        AirwayFlow(a) = 20;
+        AirwayFlags(a) |= fixed;
+        ASSERT_TRUE(SaveTo("bulkhead.sim"));
+        std::string saved[2];
+        for (std::string &text : saved) {
+            ASSERT_EQ(LoadFrom("bulkhead.sim"), LoadOutcome::Loaded);
+            EXPECT_EQ(AirwayFlow(1), fixed ? 20 : 0) << fixed; // a fixed quantity stays for the checks
+            FileNote.clear();
+            ASSERT_TRUE(SaveTo("bulkhead.sim"));
+            text = folder.Read("bulkhead.sim");
+        }
+        EXPECT_TRUE(saved[0] == saved[1]) << fixed;
     }
 }

@@ -169,7 +169,9 @@ TEST_F(DisplayDialogsTest, ViewOptionsStoreFlowsInTheirLimitsAndTheRest) {
         withDialog<frmViewer>(form->MenuItem("mnuViewData"), [&](frmViewer &viewer) {
             setFlows(viewer, max, min);
             viewer.ColOpt[1 - scheme]->click();
-            boxes->Expect(VB::vbOK, "Limits of Allowable Significant Flows");
+            boxes->Expect(
+                VB::vbOK,
+                "Limits of Allowable Significant Flows\r\nSignificant flow must be a number from 0 to 10000");
             viewer.OK->click();
             EXPECT_TRUE(viewer.isVisible()) << refused;
             EXPECT_EQ(viewer.focusWidget()->property("selectedText").toString(), refused);
@@ -203,7 +205,7 @@ TEST_F(DisplayDialogsTest, ViewOptionFlowsReadInTheUsersUnitsAndNumberForm) {
     });
     EXPECT_FLOAT_EQ(MaxShownFlow, 2.5f);
 
-    // In British units the limit applies to the number shown; the store is in m³/s.
+    // In British units the flow is read in the user's unit and held to the rule in m³/s, as stored.
     UnitSystem = 2;
     const float factor = UnitFactor(4, 2);
     ASSERT_GT(factor, 0);

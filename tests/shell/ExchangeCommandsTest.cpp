@@ -196,7 +196,7 @@ TEST_F(ExchangeCommands, TheScreenDrawingMergedBackAddsOnlyAirwaysWithALength) {
 }
 
 TEST_F(ExchangeCommands, MergedAirwaysAreNumberedOnFromTheOpenNetwork) {
-    // The mine example whole, and with a damaged airway line half-way, where the merge is stopped.
+    // The mine example whole, and with a damaged airway line half-way, which the merge leaves out.
     std::string mine;
     {
         std::ifstream in(std::string(GUSTROM_SOURCE_DIR) + "/examples/mine.sim", std::ios::binary);
@@ -219,7 +219,7 @@ TEST_F(ExchangeCommands, MergedAirwaysAreNumberedOnFromTheOpenNetwork) {
         const int own = AirwayCount;
         boxes->ExpectFile(folder.path() + "merged.sim").Expect(VB::vbYes, "original fan database");
         if (file == &damaged)
-            boxes->Expect(VB::vbNo, "Do you wish to continue loading?");
+            boxes->Expect(VB::vbOK, "(Drive 150) was left out of the network: its X1 is not a number.");
         form->MenuItem("mnuMergeFile")->trigger();
         EXPECT_TRUE(boxes->Done());
         ASSERT_GT(AirwayCount, own);

@@ -87,6 +87,19 @@ TEST_F(FanDataTest, ReadBackOrdersPointsFillsGapsAndNamesAFanWithData) {
     EXPECT_EQ(NetworkSaved, 0);
 }
 
+TEST_F(FanDataTest, AColumnEmptiedByDeleteIsStoredByOk) {
+    StandardFan(1, "Main");
+    Show();
+    grid().SetFocus();
+    grid().SetRow(1);
+    grid().SetCol(4);
+    grid().SetRowSel(10);
+    RealKeys::Click(&grid(), Qt::Key_Delete);
+    window->ExitFan->click();
+    for (int p = 1; p <= 10; ++p)
+        EXPECT_EQ(FanCurveEfficiency(p, 1), 0) << p;
+}
+
 TEST_F(FanDataTest, AnEfficiencyCurveFromZeroToZeroSurvivesBeingShown) {
     StandardFan(2, "Booster");
     for (int p = 1; p <= 10; ++p)

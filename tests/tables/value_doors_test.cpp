@@ -4,22 +4,27 @@
 #include "common/RealKeys.h"
 #include "common/StoredAirways.h"
 #include "dialogs/frmAirEdit.h"
+#include "dialogs/frmFanEdit.h"
 #include "dialogs/frmShock.h"
 #include "exchange/import.h"
 #include "model/geometry.h"
+#include "model/levels_views.h"
 #include "model/units.h"
 #include "platform/VBGrid.h"
 #include "platform/VBTextBox.h"
 #include "tables/frmFanData.h"
+#include "tables/frmRLBase.h"
 #include "tables/frmSpreadSheet.h"
 #include "tables/spreadsheet_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -203,6 +208,181 @@ TEST_F(ValueDoors, EverySpreadsheetCellStoresWhatIsTypedOrRefusesIt) {
     AirwayFlags(a) |= AirwayFlag::Irregular;
     enter(&SheetColWidth, "9");
     EXPECT_FLOAT_EQ(AirwaySize(2, a), static_cast<float>(9 / 10.764));
+    EXPECT_TRUE(boxes.Done());
+}
+
+// The typed doors of the levels and the fans, each value typed with the keys a keyboard sends and confirmed
+// with OK: a value its rule refuses is said and leaves the levels, the fans, the airways, the saved state
+// and the undo log as they were (the window then given up); an accepted one is stored as typed.
+TEST_F(ValueDoors, EveryLevelAndFanDoorStoresWhatIsTypedOrRefusesIt) {
+    UseSIDisplay();
+    const int a = AddAirway(0, 0, 100, 100, 0, 100);
+    const auto start = [a] {
+        LevelName(1) = "SURFACE";
+        LevelRange(1, 1) = LevelRange(1, 2) = 1000;
+        LevelName(2) = "Deep";
+        LevelRange(2, 1) = 500;
+        LevelRange(2, 2) = -500;
+        FanName(1) = "Main";
+        FanDiameter(1) = 2;
+        for (int p = 1; p <= 10; ++p) {
+            FanCurveFlow(p, 1) = static_cast<float>(10 * p);
+            FanCurvePressure(1, p, 1) = static_cast<float>(1000 - 50 * p);
+            FanCurvePressure(2, p, 1) = static_cast<float>(1100 - 50 * p);
+            FanCurveEfficiency(p, 1) = 60;
+        }
+        AirwayFan(a) = 1;
+        AirwayFanCount(a) = 1;
+        CurrentAirway = PickedAirway = a;
+        NetworkSaved = 255;
+    };
+    // The levels and fan 1, with what TakeEditState holds.
+    const auto held = [] {
+        std::ostringstream s;
+        for (int l = 1; l <= 249 && !IsUnusedLevel(l); ++l)
+            s << LevelName(l) << ' ' << LevelRange(l, 1) << ' ' << LevelRange(l, 2) << '\n';
+        s << FanName(1) << ' ' << FanDiameter(1);
+        for (int p = 1; p <= 10; ++p)
+            s << ' ' << FanCurveFlow(p, 1) << '/' << FanCurvePressure(1, p, 1) << '/'
+              << FanCurvePressure(2, p, 1) << '/' << FanCurveEfficiency(p, 1);
+        return s.str();
+    };
+    // A text typed into a box, or the box emptied.
+    const auto type = [](QWidget *box, const QString &text) {
+        box->setFocus();
+        static_cast<QLineEdit *>(box)->selectAll();
+        RealKeys::Type(box, text.isEmpty() ? QString("\x7f") : text);
+    };
+    const auto cell = [](VBGrid &grid, QWidget *edit, int row, int col, const QString &text) {
+        grid.SetFocus();
+        if (!text.isEmpty()) {
+            TypeInCell(grid, edit, row, col, text);
+            return;
+        }
+        grid.SetRow(row);
+        grid.SetCol(col);
+        RealKeys::Click(&grid, Qt::Key_Delete);
+    };
+    ScriptedDialogs boxes;
+    const auto levels = [&](int col) {
+        return [&, col](const QString &text) {
+            frmRLBase window;
+            window.show();
+            window.Form_Load();
+            cell(*window.GridRL, window.TxtEdit, 2, col, text);
+            QTest::mouseClick(window.RLOK, Qt::LeftButton);
+            if (window.isVisible()) {
+                boxes.Expect(VB::vbNo, "Save spreadsheet changes to network ?");
+                QTest::mouseClick(window.RLCancel, Qt::LeftButton);
+            }
+        };
+    };
+    const auto fans = [&](bool diameter) {
+        return [&, diameter](const QString &text) {
+            frmFanData window;
+            window.show();
+            window.Form_Load();
+            if (diameter)
+                type(window.TxtOutDiam, text);
+            else
+                cell(*window.Spreadsheet, window.TxtEdit, 1, 3, text);
+            QTest::mouseClick(window.ExitFan, Qt::LeftButton);
+            if (window.isVisible()) {
+                boxes.Expect(VB::vbNo, "Save fan changes to network ?");
+                QTest::mouseClick(window.Cancel, Qt::LeftButton);
+            }
+        };
+    };
+    const auto fanCount = [&](const QString &text) {
+        frmFanEdit dialog;
+        dialog.show();
+        type(dialog.TxtFanN, text);
+        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        if (dialog.isVisible())
+            QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    };
+    const char *const texts[] = {"NaN", "inf", "-inf", "1e39", "5x", "1e", "", "99999999999", "5,5", "15"};
+    using Stored = std::array<std::optional<double>, std::size(texts)>;
+    constexpr std::nullopt_t no = std::nullopt;
+    const struct {
+        const char *door;
+        const char *said; // what a refusal names
+        std::function<void(const QString &)> enter;
+        std::function<double()> stored;
+        Stored expected;
+    } doors[] = {
+        {"level RL High",
+         "RL must be a number from -9999999",
+         levels(2),
+         [] { return LevelRange(2, 1); },
+         {no, no, no, no, no, no, no, no, 6, 15}},
+        {"level RL Low",
+         "RL must be a number from -9999999",
+         levels(3),
+         [] { return LevelRange(2, 2); },
+         {no, no, no, no, no, no, no, no, 6, 15}},
+        {"fan diameter",
+         "Fan diameter must be a number from 0",
+         fans(true),
+         [] { return FanDiameter(1); },
+         {no, no, no, no, no, no, 0, 99999999999.0f, 5.5f, 15}},
+        // The point keeps its pressure, however the points are ordered.
+        {"fan curve flow",
+         "",
+         fans(false),
+         [] {
+             for (int p = 1; p <= 10; ++p)
+                 if (FanCurvePressure(1, p, 1) == 950)
+                     return static_cast<double>(FanCurveFlow(p, 1));
+             return -1.0;
+         },
+         {no, no, no, no, no, no, no, 99999999999.0f, 5.5f, 15}},
+        {"fans of an airway",
+         "Number of fans must be a whole number from 0",
+         fanCount,
+         [a] { return AirwayFanCount(a); },
+         {no, no, no, no, no, no, no, no, no, 15}},
+    };
+    for (const auto &d : doors)
+        for (std::size_t t = 0; t < std::size(texts); ++t) {
+            const std::string what = std::string(d.door) + " \"" + texts[t] + "\"";
+            start();
+            const std::string model = held();
+            const EditState before = TakeEditState();
+            if (!d.expected[t])
+                boxes.Expect(VB::vbOK, d.said);
+            d.enter(texts[t]);
+            EXPECT_TRUE(boxes.Done()) << what;
+            if (d.expected[t]) {
+                EXPECT_FLOAT_EQ(static_cast<float>(d.stored()), static_cast<float>(*d.expected[t])) << what;
+                continue;
+            }
+            EXPECT_EQ(held(), model) << what;
+            EXPECT_TRUE(TakeEditState() == before) << what;
+        }
+
+    // A new level up to RL 0 keeps the RL Low typed for it.
+    start();
+    {
+        frmRLBase window;
+        window.show();
+        window.Form_Load();
+        window.GridRL->SetFocus();
+        for (int col = 1; col <= 3; ++col)
+            TypeInCell(*window.GridRL, window.TxtEdit, 3, col, QStringList{"Collar", "0", "-50"}[col - 1]);
+        QTest::mouseClick(window.RLOK, Qt::LeftButton);
+    }
+    EXPECT_EQ(LevelName(3), "Collar");
+    EXPECT_EQ(LevelRange(3, 2), -50);
+
+    // A count beyond the spinner, as files and the solver hold it, opens without a word and stays.
+    start();
+    AirwayFanCount(a) = 15;
+    frmFanEdit dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.TxtFanN->text(), "15");
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    EXPECT_EQ(AirwayFanCount(a), 15);
     EXPECT_TRUE(boxes.Done());
 }
 
