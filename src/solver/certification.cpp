@@ -139,12 +139,13 @@ public:
             c.afterStep = spreadAfter(step, current, others);
         if (!(c.afterStep <= region_))
             c.afterStep = std::numeric_limits<double>::infinity();
-        // The fans on a rising piece: where the flows lie, and where the balance may lie.
+        // The fans on a rising piece: where the flows lie, and where the balance may lie (where none was
+        // found, any piece within the region).
         noteRising(current, c.risingFans);
-        if (byAll)
+        if (chosen == nullptr || byAll)
             for (const Trial &t : others)
                 noteRising(t, c.risingFans);
-        else if (chosen != nullptr)
+        else
             noteRising(*chosen, c.risingFans);
         if (out)
             *out = step.dq;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -170,4 +171,88 @@ TEST_F(JointTest, ARunAgainOnFlowsWhoseCurveChangedUnderThemFindsTheNewBalance) 
         for (int a = 1; a <= AirwayCount; ++a)
             EXPECT_NEAR(AirwayFlow(a), balance.at(AirwayNumber(a)), tolerance) << tolerance;
     }
+}
+
+namespace {
+
+// A fan whose curve rises 10 Pa per m³/s to 1,000 Pa at 50 m³/s and there drops at once to 999.5 Pa
+// (two points at one flow), then falls 5 Pa per m³/s, from the surface to node 1; the system back to the
+// surface needs 999.75 Pa at 50 m³/s. Either piece carried on across the drop would balance within a
+// hundredth of a cubic metre per second of 50, on the other side of it: the network has no balance.
+int fanThatDropsAtOnce() {
+    const float flows[] = {10, 20, 30, 40, 50, 50, 60, 70, 80, 90};
+    const float pressures[] = {600, 700, 800, 900, 1000, 999.5f, 949.5f, 899.5f, 849.5f, 799.5f};
+    FanName(1) = "Drops at once";
+    for (int p = 1; p <= 10; ++p) {
+        FanCurveFlow(p, 1) = flows[p - 1];
+        FanCurvePressure(1, p, 1) = pressures[p - 1];
+        FanCurvePressure(2, p, 1) = pressures[p - 1] + 50;
+    }
+    const int fan = AddFanAirway(0, 1, 0, 1);
+    AddAirway(1, 0, 999.75 / 2500);
+    return fan;
+}
+
+// A fixed pressure of 100 Pa round a loop of 1 Ns²/m⁸ in all (balanced at 10 m³/s).
+void drivenLoop() {
+    const int driven = AddAirway(0, 1, 0.25);
+    AirwayFan(driven) = -1;
+    AirwayPressure(driven) = 100;
+    AddAirway(1, 2, 0.25);
+    AddAirway(2, 0, 0.5);
+}
+
+} // namespace
+
+TEST_F(JointTest, EachRuleOfTheCertificate) {
+    const struct {
+        const char *rule;
+        std::function<void()> build;
+        double flow;      // m³/s of every airway
+        double tolerance; // m³/s
+        std::function<void(const BalanceCertificate &)> check;
+    } rows[] = {
+        // At 10.2 m³/s the correction is 0.198 m³/s and the allowance for the next ones 0.0019: half of
+        // 0.399 lies between them.
+        {"the allowance counts in the bound", drivenLoop, 10.2, 0.399,
+         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
+        // At 5 m³/s the correction is 7.5 m³/s and the next 5.6: it shrank by a quarter, and a tail at that
+        // rate (22.5) would fit within half of 70.
+        {"a correction shrinking by less than half tells nothing of the rest", drivenLoop, 5, 70,
+         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
+        {"a level piece of a curve is not a rising one",
+         [] {
+             SetLinearFan(1, 1000, 10);
+             for (const int p : {4, 5})
+                 for (const int k : {1, 2})
+                     FanCurvePressure(k, p, 1) = FanCurvePressure(k, 3, 1);
+             AddFanAirway(0, 1, 0, 1);
+             AddAirway(1, 0, 800 / 25.0 / 25.0);
+         },
+         25, 0.05, [](const BalanceCertificate &c) { EXPECT_TRUE(c.risingFans.empty()); }},
+        {"no balance across a drop of the curve", [] { fanThatDropsAtOnce(); }, 50 - 1e-3, 0.05,
+         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
+    };
+    for (const auto &row : rows) {
+        SetUp();
+        row.build();
+        MaxError = static_cast<float>(row.tolerance);
+        CheckFanCurves();
+        ASSERT_TRUE(CheckAndMesh()) << row.rule;
+        BuildFanCurves();
+        SCOPED_TRACE(row.rule);
+        row.check(CertifyBalance(std::vector<double>(AirwayCount + 1, row.flow)));
+    }
+    // A fan on a rising piece that the corrections cannot certify is named as near its stall: the run ends
+    // not balanced, without sweeping on to the question.
+    SetUp();
+    const int fan = AirwayNumber(fanThatDropsAtOnce());
+    for (int a = 1; a <= AirwayCount; ++a)
+        AirwayFlow(a) = 49;
+    MaxError = 0.05f;
+    MaxIterations = 5000;
+    Simulate();
+    EXPECT_EQ(LinesWith("near the stall of its curve"),
+              std::vector<std::string>{std::to_string(fan) +
+                                       "\tNot balanced: the fan works near the stall of its curve"});
 }
