@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -148,20 +149,16 @@ void carryThroughMeshes(const SweepMeshes &meshes, std::vector<double> &change) 
 // The whole network solved at once from the flows in state, which it replaces by its own where it finds
 // them: before the sweeps, which then confirm the balance and finish what is left, and again where the
 // sweeps seem to have converged, to bound the error they left.
-NetworkSolveResult solveWholeNetwork(const SweepMeshes &meshes, std::vector<AirwayState> &state) {
+NetworkSolveResult solveWholeNetwork(const SweepMeshes &meshes, std::vector<AirwayState> &state,
+                                     const JunctionNumbering &numbering) {
     const int n = AirwayCount;
-    std::vector<SolveRole> role(n + 1, SolveRole::Known);
-    const int count = static_cast<int>(meshes.begin.size()) - 1;
-    for (const Entry &e : meshes.entries)
-        role[e.airway()] = SolveRole::Free;
-    for (int m = 0; m < count; ++m)
-        role[meshes.entries[meshes.begin[m]].airway()] = SolveRole::Chord;
+    const std::vector<SolveRole> role = RolesOfCorrectedMeshes();
     std::vector<double> flow(n + 1);
     for (int a = 1; a <= n; ++a)
         flow[a] = state[a].flow;
     const CarryThroughMeshes carry = [&](std::vector<double> &change) { carryThroughMeshes(meshes, change); };
     const NetworkSolveResult solved =
-        SolveNetworkByNewton(flow, role, MaxError, carry, WholeNetworkJunctions);
+        SolveNetworkByNewton(flow, role, MaxError, carry, WholeNetworkJunctions, &numbering);
     if (!solved.solved)
         return solved;
     LastBalance.newtonSteps += solved.steps;
@@ -368,6 +365,13 @@ public:
     }
 
 private:
+    // The numbering of the corrected meshes' junctions: built once for every solve and certification of
+    // the run.
+    const JunctionNumbering &numbering() {
+        if (!numbering_)
+            numbering_ = NumberJunctions(RolesOfCorrectedMeshes());
+        return *numbering_;
+    }
     // Flows that the last run found balanced, with nothing it reads changed since (a run again, readings
     // that changed nothing), need neither a solve nor a sweep: one correction from the laws as they are now
     // is taken, and the flows it leaves are certified. Flows that are all 0 are never balanced, and rings
@@ -376,7 +380,7 @@ private:
         if (std::all_of(state_.begin(), state_.end(), [](const AirwayState &s) { return s.flow == 0; }))
             return false;
         std::vector<double> step;
-        const BalanceCertificate c = CertifyBalance(flowsOf(state_), &step);
+        const BalanceCertificate c = CertifyBalance(flowsOf(state_), &step, &numbering());
         if (!c.balanced || c.ringsOfTies || !std::isfinite(c.afterStep))
             return false;
         carryThroughMeshes(meshes_, step);
@@ -392,7 +396,7 @@ private:
 
     // The whole-network solve from the flows as they stand; false on a stop request.
     bool solveWhole() {
-        const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_);
+        const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, numbering());
         solveBound_ = solved.errorBound;
         movedSinceSolve_ = 0;
         return !solved.stopped;
@@ -485,14 +489,14 @@ private:
     // nearer than the certification's, with every bound of the stop rule to be found anew.
     bool certified() {
         std::vector<double> flow = flowsOf(state_), step;
-        BalanceCertificate c = CertifyBalance(flow, &step);
+        BalanceCertificate c = CertifyBalance(flow, &step, &numbering());
         for (int k = 0;
              k < MostCertifiedSteps && !c.balanced && c.stallFan == 0 && std::isfinite(c.correction); ++k) {
             std::vector<double> trial = flow, nextStep;
             carryThroughMeshes(meshes_, step);
             for (int a = 1; a <= n_; ++a)
                 trial[a] += step[a];
-            const BalanceCertificate next = CertifyBalance(trial, &nextStep);
+            const BalanceCertificate next = CertifyBalance(trial, &nextStep, &numbering());
             if (next.stallFan != 0 || !(next.correction < c.correction))
                 break;
             flow = std::move(trial);
@@ -586,6 +590,7 @@ private:
     bool mayBound_ = false;
     int sweeps_ = 0;             // since the last question
     bool failedUnmoved_ = false; // the flows failed the certification and no sweep has moved them since
+    std::optional<JunctionNumbering> numbering_;
 };
 
 } // namespace

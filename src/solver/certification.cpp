@@ -82,7 +82,8 @@ struct WalkStep {
 
 class Certifier {
 public:
-    explicit Certifier(const std::vector<double> &flow) : flow_(flow) {}
+    Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered)
+        : flow_(flow), numbered_(numbered) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -326,15 +327,8 @@ private:
     // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
     void number() {
         const int n = AirwayCount, nodes = NodeCount;
-        std::vector<SolveRole> role(static_cast<std::size_t>(n) + 1, SolveRole::Known);
-        for (int m = 1; m <= MeshCount; ++m) {
-            const int first = MeshStart(m);
-            if (MeshAirwayList(first) < 0)
-                continue;
-            for (int i = first; i < MeshStart(m + 1); ++i)
-                role[std::abs(MeshAirwayList(i))] = i == first ? SolveRole::Chord : SolveRole::Free;
-        }
-        JunctionNumbering numbering = NumberJunctions(role);
+        JunctionNumbering numbering =
+            numbered_ != nullptr ? *numbered_ : NumberJunctions(RolesOfCorrectedMeshes());
         freeAirways_ = std::move(numbering.freeAirways);
         ties_ = std::move(numbering.ties);
         ringsOfTies_ = !numbering.rings.empty();
@@ -567,9 +561,10 @@ private:
     }
 
     const std::vector<double> &flow_;
-    double floorFlow_ = 0; // m³/s
-    double tolerance_ = 0; // m³/s, as the certificate holds it
-    double region_ = 0;    // m³/s: how far from the flows the balance may lie for them to be balanced
+    const JunctionNumbering *numbered_; // the run's numbering, where it has one
+    double floorFlow_ = 0;              // m³/s
+    double tolerance_ = 0;              // m³/s, as the certificate holds it
+    double region_ = 0; // m³/s: how far from the flows the balance may lie for them to be balanced
     std::vector<FanLaw> fans_;
     std::vector<int> fanOf_; // by slot: the fan law, -1 for none
     bool tooManyCombinations_ = false;
@@ -591,7 +586,8 @@ private:
 
 } // namespace
 
-BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction) {
-    Certifier certifier(flow);
+BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction,
+                                  const JunctionNumbering *numbering) {
+    Certifier certifier(flow, numbering);
     return certifier.Run(correction);
 }

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+struct JunctionNumbering;
+
 // The verdict on the flows of the network as its meshes stand, and what it rests on.
 struct BalanceCertificate {
     bool balanced = false; // within half of the tolerance of a stable balanced state: the run may say "OK"
@@ -43,4 +45,6 @@ struct BalanceCertificate {
 // as the sweeps take it (or its fixed pressure), each mesh's pressure sum, and the correction that the
 // meshes' matrix of true slopes (twice R|Q| less the fan curve's slope) gives for those sums, found over
 // the junctions as a Newton step is. Where correction is given it receives that correction by airway slot.
-BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction = nullptr);
+// Where numbering is given it is the numbering of the corrected meshes' junctions that the run built.
+BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction = nullptr,
+                                  const JunctionNumbering *numbering = nullptr);

@@ -290,9 +290,9 @@ private:
 class NewtonSolve {
 public:
     NewtonSolve(std::vector<double> &flow, const std::vector<SolveRole> &role, double tolerance,
-                const CarryThroughMeshes &carry, JunctionSystem &junctions)
+                const CarryThroughMeshes &carry, JunctionSystem &junctions, const JunctionNumbering *numbered)
         : flow_(flow), tolerance_(tolerance), carry_(carry), system_(junctions) {
-        number(role);
+        number(role, numbered);
     }
 
     NetworkSolveResult Run() {
@@ -357,10 +357,10 @@ private:
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
 
     // Takes the numbering of the junctions, gives each branch what drives it and defines the system.
-    void number(const std::vector<SolveRole> &role) {
+    void number(const std::vector<SolveRole> &role, const JunctionNumbering *numbered) {
         const int n = AirwayCount;
         const int nodes = NodeCount;
-        JunctionNumbering numbering = NumberJunctions(role);
+        JunctionNumbering numbering = numbered != nullptr ? *numbered : NumberJunctions(role);
         freeAirways_ = std::move(numbering.freeAirways);
         ties_ = std::move(numbering.ties);
         rings_ = std::move(numbering.rings);
@@ -742,7 +742,8 @@ std::vector<uint8_t> NegligibleAirways(const std::vector<SolveRole> &role) {
     // Per cluster (its representative): its largest resistance (Ns²/m⁸, -1 for none yet) and its airways
     // not yet found negligible, as a list threaded through `nextMember` (by airway slot, 0 ends it).
     std::vector<double> largest(nodes, -1.0);
-    std::vector<int> firstMember(nodes, 0), lastMember(nodes, 0), nextMember(static_cast<std::size_t>(n) + 1, 0);
+    std::vector<int> firstMember(nodes, 0), lastMember(nodes, 0),
+        nextMember(static_cast<std::size_t>(n) + 1, 0);
     // Per cluster: a fan or a fixed pressure works on it. Its flows are then driven from within, not through
     // the airways leading out of it, so however far above it those lie its airways are never negligible: a
     // district sealed off by stoppings leaves the mine around its fan as it is.
@@ -799,9 +800,24 @@ void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<do
     }
 }
 
+std::vector<SolveRole> RolesOfCorrectedMeshes() {
+    std::vector<SolveRole> role(static_cast<std::size_t>(AirwayCount) + 1, SolveRole::Known);
+    for (int m = 1; m <= MeshCount; ++m) {
+        const int first = MeshStart(m);
+        if (MeshAirwayList(first) < 0)
+            continue; // a fixed flow or bulkhead chord: never corrected
+        for (int i = first + 1; i < MeshStart(m + 1); ++i)
+            role[static_cast<std::size_t>(std::abs(MeshAirwayList(i)))] = SolveRole::Free;
+    }
+    for (int m = 1; m <= MeshCount; ++m)
+        if (MeshAirwayList(MeshStart(m)) >= 0)
+            role[static_cast<std::size_t>(MeshAirwayList(MeshStart(m)))] = SolveRole::Chord;
+    return role;
+}
+
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, const std::vector<SolveRole> &role,
                                         double tolerance, const CarryThroughMeshes &carry,
-                                        JunctionSystem &junctions) {
-    NewtonSolve solve(flow, role, tolerance, carry, junctions);
+                                        JunctionSystem &junctions, const JunctionNumbering *numbering) {
+    NewtonSolve solve(flow, role, tolerance, carry, junctions, numbering);
     return solve.Run();
 }

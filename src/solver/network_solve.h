@@ -24,6 +24,10 @@ struct NetworkSolveResult {
 // airway that is the chord of a corrected mesh.
 enum class SolveRole : uint8_t { Known = 0, Free = 1, Chord = 2 };
 
+// The role of every airway (by slot) in the corrected meshes formed last: the chord of each, the other
+// airways of each, and every other airway's flow known.
+std::vector<SolveRole> RolesOfCorrectedMeshes();
+
 // Which free airways without fan are negligible (1), by airway slot, the junctions numbered by the checks
 // and the meshing: such airways join their junctions into one unknown. Taken in rising order of resistance,
 // the airways join their junctions into clusters (as Kruskal's method grows a forest): when an airway leads
@@ -95,8 +99,10 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 // whole lies far within tolerance (m³/s), raised to the spacing of single-precision values at the
 // largest flow, or once the flows are as exact as the arithmetic holds them. The junctions' system is the
 // caller's: its order, analysis and storage serve the next solve again while the network's pattern stays.
+// Where numbering is given it is the numbering of these roles, built for an earlier solve of the run.
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, const std::vector<SolveRole> &role,
                                         double tolerance, const CarryThroughMeshes &carry,
-                                        JunctionSystem &junctions);
+                                        JunctionSystem &junctions,
+                                        const JunctionNumbering *numbering = nullptr);
 // The junctions' system of the runs' whole-network solves, kept for the program's life.
 extern JunctionSystem WholeNetworkJunctions;
