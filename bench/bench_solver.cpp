@@ -173,16 +173,7 @@ struct JunctionMatrix {
 };
 
 JunctionMatrix balancedMineMatrix() {
-    const int n = AirwayCount;
-    std::vector<SolveRole> role(static_cast<std::size_t>(n) + 1, SolveRole::Known);
-    for (int m = 1; m <= MeshCount; ++m) {
-        const int first = MeshStart(m);
-        if (MeshAirwayList(first) < 0)
-            continue;
-        for (int i = first; i < MeshStart(m + 1); ++i)
-            role[std::abs(MeshAirwayList(i))] = i == first ? SolveRole::Chord : SolveRole::Free;
-    }
-    JunctionNumbering numbering = NumberJunctions(role);
+    JunctionNumbering numbering = NumberJunctions(RolesOfCorrectedMeshes());
     JunctionMatrix matrix{std::move(numbering.identity), std::move(numbering.links), {}, {}};
     matrix.rhs = Eigen::VectorXd::Zero(numbering.unknowns);
     const double floor = SlopeFloorFlow(MaxError);

@@ -824,6 +824,18 @@ JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role) {
     return Numberer(role).Build();
 }
 
+std::vector<SolveRole> RolesOfCorrectedMeshes() {
+    std::vector<SolveRole> role(static_cast<std::size_t>(AirwayCount) + 1, SolveRole::Known);
+    for (int m = 1; m <= MeshCount; ++m) {
+        const int first = MeshStart(m);
+        if (MeshAirwayList(first) < 0)
+            continue;
+        for (int i = first; i < MeshStart(m + 1); ++i)
+            role[std::abs(MeshAirwayList(i))] = i == first ? SolveRole::Chord : SolveRole::Free;
+    }
+    return role;
+}
+
 void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<double> &excess,
                  std::vector<double> &flow) {
     for (auto tie = ties.rbegin(); tie != ties.rend(); ++tie) {

@@ -68,6 +68,9 @@ struct JunctionNumbering {
     std::vector<std::pair<int, int>> links; // the unknowns each branch joins (none to itself)
 };
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role);
+// Each airway's role (by slot) as the meshes formed last give it: the airways of every corrected mesh free,
+// its first the chord; every other airway known.
+std::vector<SolveRole> RolesOfCorrectedMeshes();
 // Gives each tie the flow (m³/s, into `flow` by airway slot) that balances its child junction, from the
 // outermost in, each child's excess (m³/s, by junction) passed on to its parent: the groups' roots are left
 // with the rest.
