@@ -162,6 +162,12 @@ void addTo(double &high, double &low, double b) {
 
 void JunctionSystem::Define(const std::vector<int64_t> &identity,
                             const std::vector<std::pair<int, int>> &links) {
+    // The same unknowns and links in the same order as last time, as a run's certificate and a run again of
+    // an unchanged network give them: every unknown keeps its place.
+    if (identity == definedIdentity_ && links == definedLinks_)
+        return;
+    definedIdentity_ = identity;
+    definedLinks_ = links;
     const int n = static_cast<int>(identity.size());
     // Unknowns numbered by ascending identity give an unchanged network the same pattern, however its
     // airways and junctions are numbered in this run.

@@ -56,6 +56,9 @@ private:
     // scale the largest flow and the largest magnitude of b.
     double residual(const std::vector<double> &b, double &scale);
 
+    // The unknowns and links as Define was given them last.
+    std::vector<int64_t> definedIdentity_;
+    std::vector<std::pair<int, int>> definedLinks_;
     // The pattern defined last, its unknowns numbered by ascending identity, and the order found for it.
     std::vector<int64_t> identity_;
     Adjacency graph_;

@@ -125,8 +125,8 @@ TEST(JunctionSystem, SolvesItsMatrixWhateverTheOrderAndOnlyAnUnchangedPatternKee
     } cases[] = {
         {"a chain and, apart from it, a star", chainAndStar(300), 1e-3, true},
         {"level grids joined at every junction", grids, 1e-3, true},
-        {"the same grids numbered otherwise", renumbered(grids, 2), 1e-3, true},
         {"the grids with two far links exchanged", exchanged(grids, 7, 2900), 1e-3, true},
+        {"the same grids numbered otherwise", renumbered(grids, 2), 1e-3, true},
         {"the same junctions with one link more", oneMore, 1e-3, true},
         {"level grids joined at every other junction", levelGrids(20, 4, 2), 1e-6, true},
         {"a junction pulled below the reference", chainAndStar(50), -3.0, false},
