@@ -98,10 +98,10 @@ bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
             pivot -= column[i];
         if (!(pivot > 0) || !std::isfinite(pivot))
             return false;
-        const double root = std::sqrt(pivot), share = g[k] / root, over = 1 / root;
+        const double root = std::sqrt(pivot), share = g[k] / root;
         column[k] = pivot;
         for (int i = k + 1; i < size; ++i) {
-            column[i] *= over;
+            column[i] /= root;
             g[i] -= share * column[i];
         }
         for (int j = k + 1; j < updateTo; ++j) {
@@ -120,9 +120,9 @@ bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
 void toWeightShares(double *f, int size, int from, int to) {
     for (int k = from; k < to; ++k) {
         double *column = f + static_cast<std::ptrdiff_t>(k) * size;
-        const double over = -1 / std::sqrt(column[k]);
+        const double root = std::sqrt(column[k]);
         for (int i = k + 1; i < size; ++i)
-            column[i] *= over;
+            column[i] = -column[i] / root;
     }
 }
 
