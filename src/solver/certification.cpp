@@ -325,15 +325,7 @@ private:
     // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
     void number() {
         const int n = AirwayCount, nodes = NodeCount;
-        std::vector<SolveRole> role(static_cast<std::size_t>(n) + 1, SolveRole::Known);
-        for (int m = 1; m <= MeshCount; ++m) {
-            const int first = MeshStart(m);
-            if (MeshAirwayList(first) < 0)
-                continue;
-            for (int i = first; i < MeshStart(m + 1); ++i)
-                role[std::abs(MeshAirwayList(i))] = i == first ? SolveRole::Chord : SolveRole::Free;
-        }
-        JunctionNumbering numbering = NumberJunctions(role);
+        JunctionNumbering numbering = NumberJunctions(RolesOfCorrectedMeshes());
         freeAirways_ = std::move(numbering.freeAirways);
         ties_ = std::move(numbering.ties);
         ringsOfTies_ = !numbering.rings.empty();
