@@ -1,12 +1,17 @@
 // The solver's stages on a generated mine-like network of about 30,000 airways.
+#include "common/ModelFixture.h"
 #include "common/NetworkGenerator.h"
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
 #include "platform/Dialogs.h"
 #include "solver/balance.h"
 #include "solver/checks.h"
+#include "solver/driver.h"
 #include "solver/fan_curves.h"
+#include "solver/flow_limits.h"
+#include "solver/junction_system.h"
 #include "solver/meshes.h"
+#include "solver/network_solve.h"
 #include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
@@ -14,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <vector>
@@ -160,6 +167,97 @@ void BM_SolveDigest(benchmark::State &state) {
     state.counters["airways"] = AirwayCount;
 }
 
+// The junctions' system of a Newton step on a mine its run has balanced: the pattern of the run's
+// numbering, each branch weighted by its inverse slope at the run's flows (friction's, held at that of a
+// small flow; a fan without resistance at 1 m³/s per Pa), the right-hand side the weights' sum at each
+// unknown.
+struct JunctionMatrix {
+    std::vector<int64_t> identity;
+    std::vector<std::pair<int, int>> links;
+    struct Term {
+        int from = -1, to = -1; // -1: the reference
+        double weight = 0;      // m³/s per Pa
+    };
+    std::vector<Term> terms;
+    Eigen::VectorXd rhs;
+};
+
+JunctionMatrix balancedMineMatrix() {
+    JunctionNumbering numbering = NumberJunctions(RolesOfCorrectedMeshes());
+    JunctionMatrix matrix{std::move(numbering.identity), std::move(numbering.links), {}, {}};
+    matrix.rhs = Eigen::VectorXd::Zero(numbering.unknowns);
+    const double floor = SlopeFloorFlow(MaxError);
+    for (const JunctionNumbering::Branch &b : numbering.branches) {
+        if (b.from == -2)
+            continue;
+        const double slope =
+            2 * AirwayResistance(b.airway) * std::max<double>(std::fabs(AirwayFlow(b.airway)), floor);
+        const double weight = slope > 0 ? 1 / slope : 1.0;
+        matrix.terms.push_back({b.from, b.to, weight});
+        for (const int u : {b.from, b.to})
+            if (u >= 0)
+                matrix.rhs[u] += weight;
+    }
+    return matrix;
+}
+
+// Writes the matrix's values into a system defined with its pattern.
+void writeValues(JunctionSystem &system, const JunctionMatrix &matrix) {
+    system.ClearValues();
+    for (const JunctionMatrix::Term &t : matrix.terms)
+        if (t.from >= 0 && t.to >= 0)
+            system.Weights()[system.Link(t.from, t.to)] += t.weight;
+        else
+            system.Grounding()[t.from >= 0 ? t.from : t.to] += t.weight;
+}
+
+// Builds the mine of argument 0 and balances it as F12 does: 0 the panel mine of 30,000 airways, 1 one of
+// 30,000 airways 70 % of them leakage, 2 the generated mine of bench_network.h, 3 the grid mine of six levels
+// of 50 x 50 junctions.
+void balancedMine(int which) {
+    SetFreshDefaults();
+    switch (which) {
+    case 0:
+        GenerateMultiLevelMine(30000, 2026);
+        break;
+    case 1:
+        GenerateMultiLevelMine(9000, 31);
+        AddLeakage(0.7, 17);
+        UpdateNodeKeys();
+        break;
+    case 2:
+        buildNetwork();
+        configure();
+        break;
+    default:
+        GenerateGridMine(6, 50, 2, 2026);
+        break;
+    }
+    MaxError = 0.05f;
+    MaxIterations = 50;
+    AnalysisMode = 0;
+    ShowProgress = 0;
+    RunState = 0;
+    Simulate();
+}
+
+// One factorisation of the junctions' system of a Newton step and one solve with it, on a mine its run has
+// balanced (argument 0 as balancedMine's): the unit of a whole-network solve's cost.
+void BM_FactorizeAndSolveJunctions(benchmark::State &state) {
+    Quiet quiet;
+    balancedMine(static_cast<int>(state.range(0)));
+    const JunctionMatrix matrix = balancedMineMatrix();
+    JunctionSystem system;
+    system.Define(matrix.identity, matrix.links);
+    writeValues(system, matrix);
+    Eigen::VectorXd solution;
+    bool solved = true;
+    for (auto _ : state)
+        solved = system.Factorize() && system.Solve(matrix.rhs, solution) && solved;
+    state.counters["unknowns"] = static_cast<double>(matrix.rhs.size());
+    state.counters["solved"] = solved;
+}
+
 } // namespace
 
 BENCHMARK(BM_SortAirways)->Unit(benchmark::kMillisecond);
@@ -169,3 +267,4 @@ BENCHMARK(BM_FanCurves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Balance50Sweeps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveDigest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceWholeNetwork)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactorizeAndSolveJunctions)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -162,6 +162,12 @@ void addTo(double &high, double &low, double b) {
 
 void JunctionSystem::Define(const std::vector<int64_t> &identity,
                             const std::vector<std::pair<int, int>> &links) {
+    // The same unknowns and links in the same order as last time, as a run's certificate and a run again of
+    // an unchanged network give them: every unknown keeps its place.
+    if (identity == definedIdentity_ && links == definedLinks_)
+        return;
+    definedIdentity_ = identity;
+    definedLinks_ = links;
     const int n = static_cast<int>(identity.size());
     // Unknowns numbered by ascending identity give an unchanged network the same pattern, however its
     // airways and junctions are numbered in this run.
@@ -259,7 +265,7 @@ void JunctionSystem::analyse() {
             stack -= updateSize[c];
         if (below > 0) {
             childrenOf[superOf[structure_[from]]].push_back(s);
-            updateSize[s] = below * below + below;
+            updateSize[s] = below * (below + 1) / 2; // its strict lower triangle and its rows' groundings
             stack += updateSize[s];
         }
         largestStack = std::max(largestStack, stack);
@@ -329,16 +335,19 @@ bool JunctionSystem::Factorize() {
             const int childBelow = structureStart_[child + 1] - structureStart_[child];
             const int *childRows = structure_.data() + structureStart_[child];
             const std::size_t at = updateAt_[child];
-            const double *update = stack_.data() + at, *childGround = update + childBelow * childBelow;
+            const double *column = stack_.data() + at; // the child's column b, its rows after b
+            const double *childGround =
+                column + static_cast<std::ptrdiff_t>(childBelow) * (childBelow - 1) / 2;
             int *into = into_.data();
             for (int a = 0; a < childBelow; ++a)
                 into[a] = relative_[childRows[a]];
             for (int b = 0; b < childBelow; ++b) {
                 g[into[b]] += childGround[b];
                 double *target = f + static_cast<std::ptrdiff_t>(into[b]) * size;
-                const double *from = update + static_cast<std::ptrdiff_t>(b) * childBelow;
-                for (int a = b + 1; a < childBelow; ++a)
-                    target[into[a]] += from[a];
+                const int *after = into + b + 1, count = childBelow - b - 1;
+                for (int m = 0; m < count; ++m)
+                    target[after[m]] += column[m];
+                column += count;
             }
             top = at;
         }
@@ -347,12 +356,12 @@ bool JunctionSystem::Factorize() {
         if (below > 0) {
             updateAt_[s] = top;
             waiting_.push_back(s);
-            for (int b = 0; b < below; ++b) // its strict lower triangle is what the parent adds
+            for (int b = 0; b < below; ++b) { // its strict lower triangle is what the parent adds
                 std::copy(f + static_cast<std::ptrdiff_t>(columns + b) * size + columns + b + 1,
                           f + static_cast<std::ptrdiff_t>(columns + b + 1) * size,
-                          stack_.begin() + static_cast<std::ptrdiff_t>(top) +
-                              static_cast<std::ptrdiff_t>(b) * below + b + 1);
-            top += static_cast<std::size_t>(below) * below;
+                          stack_.begin() + static_cast<std::ptrdiff_t>(top));
+                top += static_cast<std::size_t>(below - b - 1);
+            }
             std::copy_n(g + columns, below, stack_.begin() + static_cast<std::ptrdiff_t>(top));
             top += static_cast<std::size_t>(below);
         }

@@ -56,6 +56,9 @@ private:
     // scale the largest flow and the largest magnitude of b.
     double residual(const std::vector<double> &b, double &scale);
 
+    // The unknowns and links as Define was given them last.
+    std::vector<int64_t> definedIdentity_;
+    std::vector<std::pair<int, int>> definedLinks_;
     // The pattern defined last, its unknowns numbered by ascending identity, and the order found for it.
     std::vector<int64_t> identity_;
     Adjacency graph_;
@@ -75,8 +78,8 @@ private:
     std::vector<std::size_t> blockStart_, updateAt_;
     std::vector<double> factor_;
     std::vector<double> grounded_; // by place: each column's grounding over its pivot
-    // The dense front being factorised and its rows' groundings; updates waiting for their parent, each
-    // followed by its rows' groundings.
+    // The dense front being factorised and its rows' groundings; updates waiting for their parent, each its
+    // strict lower triangle packed by column, then its rows' groundings.
     std::vector<double> front_, frontGround_, stack_;
     // A row's place in the current front; a child's rows' places in it; supernodes on the stack.
     std::vector<int> relative_, into_, waiting_;

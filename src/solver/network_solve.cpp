@@ -13,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -723,19 +725,51 @@ private:
     JunctionSystem &system_; // the owner's, kept from one solve to the next
 };
 
+// The airways given (in rising slot order) with their resistances (Ns²/m⁸), in rising order of resistance,
+// equal ones in slot order: sorted by the resistances' bits, eight at a time, each pass keeping the order
+// of the one before, in time linear in the airways, for every numbering of a run sorts them all.
+std::vector<std::pair<float, int>> byRisingResistance(const std::vector<int> &airways) {
+    // The bits of a float, flipped so that they rise as its value does (-0 taken as 0).
+    auto key = [](float r) {
+        uint32_t bits = 0;
+        const float value = r == 0 ? 0.0f : r;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    };
+    std::vector<std::pair<uint32_t, int>> keyed, sorted(airways.size());
+    keyed.reserve(airways.size());
+    for (const int a : airways)
+        keyed.emplace_back(key(AirwayResistance(a)), a);
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (const auto &[k, a] : keyed)
+            ++start[((k >> shift) & 0xFFu) + 1];
+        if (std::find(start.begin(), start.end(), keyed.size()) != start.end())
+            continue; // one byte for all: the order stands
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const auto &item : keyed)
+            sorted[start[(item.first >> shift) & 0xFFu]++] = item;
+        keyed.swap(sorted);
+    }
+    std::vector<std::pair<float, int>> order;
+    order.reserve(keyed.size());
+    for (const auto &[k, a] : keyed)
+        order.emplace_back(AirwayResistance(a), a);
+    return order;
+}
+
 } // namespace
 
 JunctionSystem WholeNetworkJunctions;
 
 std::vector<uint8_t> NegligibleAirways(const std::vector<SolveRole> &role) {
     const int n = AirwayCount;
-    // In rising order of resistance, equal ones in slot order.
-    std::vector<std::pair<float, int>> order;
-    order.reserve(static_cast<std::size_t>(n));
+    std::vector<int> free;
+    free.reserve(static_cast<std::size_t>(n));
     for (int a = 1; a <= n; ++a)
         if (role[static_cast<std::size_t>(a)] != SolveRole::Known && AirwaySolverFan(a) == 0)
-            order.emplace_back(AirwayResistance(a), a);
-    std::sort(order.begin(), order.end());
+            free.push_back(a);
+    const std::vector<std::pair<float, int>> order = byRisingResistance(free);
     std::vector<uint8_t> tie(static_cast<std::size_t>(n) + 1, 0);
     const auto nodes = static_cast<std::size_t>(NodeCount) + 1;
     DisjointSets clusters(NodeCount);
@@ -790,6 +824,18 @@ JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role) {
     return Numberer(role).Build();
 }
 
+std::vector<SolveRole> RolesOfCorrectedMeshes() {
+    std::vector<SolveRole> role(static_cast<std::size_t>(AirwayCount) + 1, SolveRole::Known);
+    for (int m = 1; m <= MeshCount; ++m) {
+        const int first = MeshStart(m);
+        if (MeshAirwayList(first) < 0)
+            continue;
+        for (int i = first; i < MeshStart(m + 1); ++i)
+            role[std::abs(MeshAirwayList(i))] = i == first ? SolveRole::Chord : SolveRole::Free;
+    }
+    return role;
+}
+
 void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<double> &excess,
                  std::vector<double> &flow) {
     for (auto tie = ties.rbegin(); tie != ties.rend(); ++tie) {
@@ -798,21 +844,6 @@ void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<do
         excess[static_cast<std::size_t>(tie->parent)] += over;
         excess[static_cast<std::size_t>(tie->child)] = 0;
     }
-}
-
-std::vector<SolveRole> RolesOfCorrectedMeshes() {
-    std::vector<SolveRole> role(static_cast<std::size_t>(AirwayCount) + 1, SolveRole::Known);
-    for (int m = 1; m <= MeshCount; ++m) {
-        const int first = MeshStart(m);
-        if (MeshAirwayList(first) < 0)
-            continue; // a fixed flow or bulkhead chord: never corrected
-        for (int i = first + 1; i < MeshStart(m + 1); ++i)
-            role[static_cast<std::size_t>(std::abs(MeshAirwayList(i)))] = SolveRole::Free;
-    }
-    for (int m = 1; m <= MeshCount; ++m)
-        if (MeshAirwayList(MeshStart(m)) >= 0)
-            role[static_cast<std::size_t>(MeshAirwayList(MeshStart(m)))] = SolveRole::Chord;
-    return role;
 }
 
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, const std::vector<SolveRole> &role,

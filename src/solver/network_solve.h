@@ -24,10 +24,6 @@ struct NetworkSolveResult {
 // airway that is the chord of a corrected mesh.
 enum class SolveRole : uint8_t { Known = 0, Free = 1, Chord = 2 };
 
-// The role of every airway (by slot) in the corrected meshes formed last: the chord of each, the other
-// airways of each, and every other airway's flow known.
-std::vector<SolveRole> RolesOfCorrectedMeshes();
-
 // Which free airways without fan are negligible (1), by airway slot, the junctions numbered by the checks
 // and the meshing: such airways join their junctions into one unknown. Taken in rising order of resistance,
 // the airways join their junctions into clusters (as Kruskal's method grows a forest): when an airway leads
@@ -72,6 +68,9 @@ struct JunctionNumbering {
     std::vector<std::pair<int, int>> links; // the unknowns each branch joins (none to itself)
 };
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role);
+// Each airway's role (by slot) as the meshes formed last give it: the airways of every corrected mesh free,
+// its first the chord; every other airway known.
+std::vector<SolveRole> RolesOfCorrectedMeshes();
 // Gives each tie the flow (m³/s, into `flow` by airway slot) that balances its child junction, from the
 // outermost in, each child's excess (m³/s, by junction) passed on to its parent: the groups' roots are left
 // with the rest.

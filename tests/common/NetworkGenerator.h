@@ -38,3 +38,8 @@ GeneratedMine GenerateMultiLevelMine(int airways, uint32_t seed);
 // `raiseEvery`-th junction of both directions. Six levels of 50 x 50 with raises at every second junction
 // make 32,304 airways. Grows MaxAirways when needed; the same seed gives the same mine.
 void GenerateGridMine(int levels, int side, int raiseEvery, uint32_t seed);
+
+// Adds leakage airways (stoppings), resistance 10^U(3, 7) Ns²/m⁸ each, until they make up `share` of the
+// airways: each across a junction of a level and one of its sixteen nearest on that level that no airway
+// joins to it yet. False where too few such pairs of junctions are left for the share asked.
+bool AddLeakage(double share, uint32_t seed);

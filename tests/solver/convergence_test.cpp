@@ -347,62 +347,6 @@ TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheTole
 
 namespace {
 
-// Adds leakage airways (stoppings), resistance 10^U(3, 7) Ns²/m⁸ each, until they make up `share` of the
-// airways: each across a junction of a level and one of its sixteen nearest on that level that no airway
-// joins to it yet.
-void addLeakage(double share, uint32_t seed) {
-    using Point = std::array<int32_t, 3>;
-    std::mt19937 random(seed);
-    std::map<int32_t, std::vector<Point>> levels; // by elevation: its junctions
-    std::set<std::pair<Point, Point>> joined;
-    for (int a = 1; a <= AirwayCount; ++a) {
-        const Point s{AirwayStart(1, a), AirwayStart(2, a), AirwayStart(3, a)},
-            e{AirwayEnd(1, a), AirwayEnd(2, a), AirwayEnd(3, a)};
-        joined.insert({s, e}), joined.insert({e, s});
-        if (s[2] == e[2] && s[2] < 1000)
-            levels[s[2]].push_back(s), levels[s[2]].push_back(e);
-    }
-    std::vector<std::pair<Point, Point>> pairs; // each junction with its nearest
-    for (auto &[z, points] : levels) {
-        std::sort(points.begin(), points.end());
-        points.erase(std::unique(points.begin(), points.end()), points.end());
-        for (const Point &p : points) {
-            std::vector<Point> near = points;
-            auto distance = [&](const Point &o) {
-                return std::hypot(double(o[0] - p[0]), double(o[1] - p[1]));
-            };
-            std::sort(near.begin(), near.end(),
-                      [&](const Point &l, const Point &r) { return distance(l) < distance(r); });
-            for (std::size_t k = 1; k < std::min<std::size_t>(17, near.size()); ++k)
-                if (!joined.count({p, near[k]}))
-                    pairs.emplace_back(p, near[k]);
-        }
-    }
-    const int total = static_cast<int>(std::lround(AirwayCount / (1 - share)));
-    MaxAirways = total + 2;
-    ReDimNetworkPreserve();
-    std::uniform_real_distribution<double> exponent(3, 7);
-    std::shuffle(pairs.begin(), pairs.end(), random);
-    for (std::size_t k = 0; AirwayCount < total; ++k) {
-        ASSERT_LT(k, pairs.size()) << "too few junctions near each other for the leakage asked";
-        const auto [s, e] = pairs[k];
-        if (!joined.insert({s, e}).second)
-            continue;
-        joined.insert({e, s});
-        const int a = ++AirwayCount;
-        SetAirwayEnds(a, s[0], s[1], s[2], e[0], e[1], e[2]);
-        AirwayFlags(a) = AirwayFlag::Rectangular;
-        AirwaySize(1, a) = AirwaySize(2, a) = 4;
-        AirwayResistanceType(a) = TypedPreset;
-        AirwayResistance(a) = static_cast<float>(std::pow(10.0, exponent(random)));
-        AirwayParallelCount(a) = 1;
-        AirwayIconPosition(a) = 0.5f;
-        AirwayPrimaryLayer(a) = AirwaySecondaryLayer(a) = 1;
-        AirwayNumber(a) = a;
-        AirwayName(a) = "Stopping " + std::to_string(a);
-    }
-}
-
 // Types every ordinary drive of the mine's second level at 10^U(-10, -8) Ns²/m⁸, as "no resistance", or
 // at 0.
 void typeLevelWithoutResistance(bool zero, uint32_t seed) {
@@ -488,8 +432,9 @@ TEST_P(LeakyMines, BalanceInAFewSweepsWithinTheToleranceOfAnIndependentSolve) {
     const auto load = [&] {
         UndoBufferSize = 4 * c.airways; // the reversals, recorded before and after: sized with the network
         GenerateMultiLevelMine(static_cast<int>(std::lround(c.airways * (1 - c.leakage))), 31);
-        if (c.leakage > 0)
-            addLeakage(c.leakage, 17);
+        if (c.leakage > 0) {
+            ASSERT_TRUE(AddLeakage(c.leakage, 17)) << "too few junctions near each other for the leakage";
+        }
         if (c.level > 0)
             typeLevelWithoutResistance(c.level == 2, 5);
         if (c.seals > 0)

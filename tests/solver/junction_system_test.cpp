@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -124,8 +125,8 @@ TEST(JunctionSystem, SolvesItsMatrixWhateverTheOrderAndOnlyAnUnchangedPatternKee
     } cases[] = {
         {"a chain and, apart from it, a star", chainAndStar(300), 1e-3, true},
         {"level grids joined at every junction", grids, 1e-3, true},
-        {"the same grids numbered otherwise", renumbered(grids, 2), 1e-3, true},
         {"the grids with two far links exchanged", exchanged(grids, 7, 2900), 1e-3, true},
+        {"the same grids numbered otherwise", renumbered(grids, 2), 1e-3, true},
         {"the same junctions with one link more", oneMore, 1e-3, true},
         {"level grids joined at every other junction", levelGrids(20, 4, 2), 1e-6, true},
         {"a junction pulled below the reference", chainAndStar(50), -3.0, false},
@@ -165,12 +166,55 @@ double logUniform(std::mt19937 &random, double least, double most) {
     return std::pow(10.0, exponent(random));
 }
 
-// A system of wide weights with a known solution, chosen first: unknown 0 alone grounded, by 1e-10, at a
-// pressure of up to 1e10; the links of a spanning tree from it weighted over 1e-10 .. 1e10, each junction's
-// pressure its parent's plus a flow of at most 1 over the weight; every other link weighted 1e-10 .. 1e-9,
-// so that it too carries flows of about 1. The right-hand side is what the chosen pressures' flows take
-// out of each unknown. The largest error of a flow the system's solution gives, relative to the largest
-// flow; negative when the system refuses.
+// A system with a known solution: each link's weight, each unknown's grounding and the pressures chosen.
+struct Chosen {
+    std::vector<double> weight, grounding;
+    std::vector<Pressure> pressure;
+};
+
+// Solves the system whose right-hand side is what the chosen pressures' flows take out of each unknown. The
+// largest error of a flow the system's solution gives, relative to the largest flow; negative when the
+// system refuses.
+double flowError(JunctionSystem &system, const Pattern &p, const Chosen &c) {
+    const int n = static_cast<int>(p.identity.size());
+    std::vector<long double> groundFlow(n), linkFlow(p.links.size()), rhs(n, 0.0L);
+    long double largest = 0;
+    for (int v = 0; v < n; ++v) {
+        groundFlow[v] = c.grounding[v] * (static_cast<long double>(c.pressure[v].high) + c.pressure[v].low);
+        rhs[v] = groundFlow[v];
+        largest = std::max(largest, std::fabs(groundFlow[v]));
+    }
+    for (std::size_t k = 0; k < p.links.size(); ++k) {
+        const auto [u, v] = p.links[k];
+        linkFlow[k] = c.weight[k] * dropBetween(c.pressure[u], c.pressure[v]);
+        rhs[u] += linkFlow[k];
+        rhs[v] -= linkFlow[k];
+        largest = std::max(largest, std::fabs(linkFlow[k]));
+    }
+    system.Define(p.identity, p.links);
+    system.ClearValues();
+    for (std::size_t k = 0; k < p.links.size(); ++k)
+        system.Weights()[system.Link(p.links[k].first, p.links[k].second)] += c.weight[k];
+    std::copy(c.grounding.begin(), c.grounding.end(), system.Grounding());
+    Eigen::VectorXd b(n), x;
+    for (int v = 0; v < n; ++v)
+        b[v] = static_cast<double>(rhs[v]);
+    if (!system.Factorize() || !system.Solve(b, x))
+        return -1;
+    long double error = 0;
+    for (int v = 0; v < n; ++v)
+        error = std::max(error, std::fabs(c.grounding[v] * system.Drop(v, -1) - groundFlow[v]));
+    for (std::size_t k = 0; k < p.links.size(); ++k) {
+        const auto [u, v] = p.links[k];
+        error = std::max(error, std::fabs(c.weight[k] * system.Drop(u, v) - linkFlow[k]));
+    }
+    return static_cast<double>(error / largest);
+}
+
+// A system of wide weights with a known solution: unknown 0 alone grounded, by 1e-10, at a pressure of up
+// to 1e10; the links of a spanning tree from it weighted over 1e-10 .. 1e10, each junction's pressure its
+// parent's plus a flow of at most 1 over the weight; every other link weighted 1e-10 .. 1e-9, so that it
+// too carries flows of about 1.
 double wideWeightsFlowError(JunctionSystem &system, const Pattern &p, uint32_t seed) {
     const int n = static_cast<int>(p.identity.size());
     std::mt19937 random(seed);
@@ -180,10 +224,10 @@ double wideWeightsFlowError(JunctionSystem &system, const Pattern &p, uint32_t s
         around[p.links[k].first].emplace_back(p.links[k].second, k);
         around[p.links[k].second].emplace_back(p.links[k].first, k);
     }
-    std::vector<double> weight(p.links.size(), 0.0);
-    std::vector<Pressure> chosen(n);
+    Chosen c{std::vector<double>(p.links.size(), 0.0), std::vector<double>(n, 0.0), std::vector<Pressure>(n)};
     std::vector<char> reached(n, 0);
-    chosen[0] = {1e10 * flow(random), 0};
+    c.pressure[0] = {1e10 * flow(random), 0};
+    c.grounding[0] = 1e-10;
     reached[0] = 1;
     for (std::vector<int> queue{0}; !queue.empty();) {
         const int u = queue.front();
@@ -191,42 +235,15 @@ double wideWeightsFlowError(JunctionSystem &system, const Pattern &p, uint32_t s
         for (const auto &[v, k] : around[u])
             if (!reached[v]) {
                 reached[v] = 1;
-                weight[k] = logUniform(random, 1e-10, 1e10);
-                chosen[v] = plus(chosen[u], flow(random) / weight[k]);
+                c.weight[k] = logUniform(random, 1e-10, 1e10);
+                c.pressure[v] = plus(c.pressure[u], flow(random) / c.weight[k]);
                 queue.push_back(v);
             }
     }
-    for (double &w : weight)
+    for (double &w : c.weight)
         if (w == 0)
             w = logUniform(random, 1e-10, 1e-9);
-    const double grounding = 1e-10;
-    std::vector<long double> linkFlow(p.links.size()), rhs(n, 0.0L);
-    const long double groundFlow = grounding * (static_cast<long double>(chosen[0].high) + chosen[0].low);
-    rhs[0] = groundFlow;
-    long double largest = std::fabs(groundFlow);
-    for (std::size_t k = 0; k < p.links.size(); ++k) {
-        const auto [u, v] = p.links[k];
-        linkFlow[k] = weight[k] * dropBetween(chosen[u], chosen[v]);
-        rhs[u] += linkFlow[k];
-        rhs[v] -= linkFlow[k];
-        largest = std::max(largest, std::fabs(linkFlow[k]));
-    }
-    system.Define(p.identity, p.links);
-    system.ClearValues();
-    for (std::size_t k = 0; k < p.links.size(); ++k)
-        system.Weights()[system.Link(p.links[k].first, p.links[k].second)] += weight[k];
-    system.Grounding()[0] = grounding;
-    Eigen::VectorXd b(n), x;
-    for (int v = 0; v < n; ++v)
-        b[v] = static_cast<double>(rhs[v]);
-    if (!system.Factorize() || !system.Solve(b, x))
-        return -1;
-    long double error = std::fabs(grounding * x[0] - groundFlow);
-    for (std::size_t k = 0; k < p.links.size(); ++k) {
-        const auto [u, v] = p.links[k];
-        error = std::max(error, std::fabs(weight[k] * system.Drop(u, v) - linkFlow[k]));
-    }
-    return static_cast<double>(error / largest);
+    return flowError(system, p, c);
 }
 
 Pattern clique(int n) {
@@ -292,6 +309,52 @@ TEST(JunctionSystem, AJunctionLinkedToNoReferenceIsRefused) {
     EXPECT_FALSE(system.Factorize());
     system.Grounding()[4] = 1e-10;
     EXPECT_TRUE(system.Factorize());
+}
+
+// A junction held far more strongly by its grounding than by its links takes its pressure from the
+// grounding, not as a difference from a neighbour whose pressure is far larger: along a chain whose
+// pressures rise by a hundred orders a junction, so that no refinement could make up what such a
+// difference loses.
+TEST(JunctionSystem, AJunctionHeldMostStronglyByItsGroundingKeepsItsOwnSmallPressure) {
+    const Chosen c{
+        {1e-100, 1e-200, 1e-300}, {1, 1e-100, 1e-200, 1e-300}, {{1, 0}, {1e100, 0}, {1e200, 0}, {1e300, 0}}};
+    JunctionSystem system;
+    const double error = flowError(system, chain(4), c);
+    EXPECT_GE(error, 0) << "refused";
+    EXPECT_LT(error, 1e-9);
+}
+
+// What the system refuses: a weight or grounding below zero or not finite, and a solution whose flows still
+// do not balance after its refinements (everything a few thousand times the least double, where a flow
+// keeps three digits at most and no pressures balance them to a ten-billionth).
+TEST(JunctionSystem, RefusesNegativeOrNonFiniteWeightsAndAnUnbalancedSolution) {
+    const Pattern p = chain(4);
+    const double least = std::numeric_limits<double>::denorm_min();
+    const struct {
+        const char *what;
+        std::vector<double> weight, grounding;
+        bool factorised; // refused only by the solve
+    } cases[] = {
+        {"a weight below zero", {1, -0.1, 1}, {1, 1, 1, 1}, false},
+        {"a weight not a number", {1, std::nan(""), 1}, {1, 1, 1, 1}, false},
+        {"an infinite grounding", {1, 1, 1}, {1, INFINITY, 1, 1}, false},
+        {"flows of three digits", {1501 * least, 1249 * least, 1978 * least}, {1322 * least, 0, 0, 0}, true},
+    };
+    JunctionSystem system;
+    system.Define(p.identity, p.links);
+    for (const auto &c : cases) {
+        system.ClearValues();
+        for (std::size_t k = 0; k < p.links.size(); ++k)
+            system.Weights()[system.Link(p.links[k].first, p.links[k].second)] = c.weight[k];
+        std::copy(c.grounding.begin(), c.grounding.end(), system.Grounding());
+        EXPECT_EQ(system.Factorize(), c.factorised) << c.what;
+        if (!c.factorised)
+            continue;
+        Eigen::VectorXd x;
+        EXPECT_FALSE(
+            system.Solve(Eigen::Vector4d(-561 * least, -1579 * least, -207 * least, -896 * least), x))
+            << c.what;
+    }
 }
 
 TEST(FillOrdering, NestedDissectionOfLevelGridsTakesFarLessArithmeticThanMinimumDegree) {
