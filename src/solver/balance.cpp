@@ -396,7 +396,8 @@ private:
 
     // The whole-network solve from the flows as they stand; false on a stop request.
     bool solveWhole() {
-        const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, numbering());
+        NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, numbering());
+        factored_ = std::move(solved.factored);
         solveBound_ = solved.errorBound;
         movedSinceSolve_ = 0;
         return !solved.stopped;
@@ -489,7 +490,7 @@ private:
     // nearer than the certification's, with every bound of the stop rule to be found anew.
     bool certified() {
         std::vector<double> flow = flowsOf(state_), step;
-        BalanceCertificate c = CertifyBalance(flow, &step, &numbering());
+        BalanceCertificate c = CertifyBalance(flow, &step, &numbering(), &factored_);
         for (int k = 0;
              k < MostCertifiedSteps && !c.balanced && c.stallFan == 0 && std::isfinite(c.correction); ++k) {
             std::vector<double> trial = flow, nextStep;
@@ -591,6 +592,9 @@ private:
     int sweeps_ = 0;             // since the last question
     bool failedUnmoved_ = false; // the flows failed the certification and no sweep has moved them since
     std::optional<JunctionNumbering> numbering_;
+    // The slopes the last whole-network solve factorised the junctions' system with: the certification
+    // right after it takes its factor where the slopes at the flows certified are nearly the same.
+    FactoredSlopes factored_;
 };
 
 } // namespace

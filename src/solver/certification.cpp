@@ -24,6 +24,9 @@ constexpr double CertifiedShare = 0.5;
 // geometric tail: so it is at a stagnant airway, whose flow each correction halves, and far less near a
 // stable state; a fan near the fold of its curve shrinks it by less, and its flows are not certified.
 constexpr double SlowestShrinking = 0.5;
+// Of a slope, how far the slope a factor was made with may lie from it for the factor to serve the
+// correction: the correction then shrinks by about as much each time, and the allowance sees the rest.
+constexpr double ReuseSlack = 0.1;
 // Of the tolerance, corrections so small that what may still come after them, however slowly they shrink,
 // stays far within it: they are taken as all there is to come, so that a balance near a joint of a curve
 // is not lost behind an allowance larger than its distance from the joint.
@@ -82,8 +85,9 @@ struct WalkStep {
 
 class Certifier {
 public:
-    Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered)
-        : flow_(flow), numbered_(numbered) {}
+    Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered,
+              const FactoredSlopes *factored)
+        : flow_(flow), numbered_(numbered), factored_(factored) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -99,7 +103,11 @@ public:
         c.ringsOfTies = ringsOfTies_;
         findFanLaws();
         // The pieces the flows lie on first: where their balance lies on them too, one trial settles it.
-        const Trial current = trial(naturalPieces());
+        // The whole-network solve's factor serves it where its slopes still hold; where the flows are then
+        // not certified, the trial is made again with the true slopes.
+        Trial current = trial(naturalPieces(), true);
+        if (current.reused && !(current.Certified(region_) && consistent(current)))
+            current = trial(naturalPieces(), false);
         if (current.stalled)
             c.stallFan = current.stallFan;
         const Trial *chosen = nullptr, *worst = &current;
@@ -164,18 +172,20 @@ private:
         double first = std::numeric_limits<double>::infinity();
         double allowance = std::numeric_limits<double>::infinity();
         std::vector<double> dq; // m³/s by slot: the first correction
+        bool reused = false;    // made with the whole-network solve's factor
         double Bound() const { return first + allowance; }
         bool Certified(double region) const { return Bound() <= region; }
     };
 
-    Trial trial(const std::vector<int> &pieces) {
+    Trial trial(const std::vector<int> &pieces, bool mayReuse = false) {
         Trial t;
         t.pieces = pieces;
         for (std::size_t i = 0; i < fans_.size(); ++i)
             fans_[i].piece = pieces[i];
         t.dq.assign(flow_.size(), 0.0);
         stalled_ = false;
-        const bool sloped = slopes();
+        t.reused = mayReuse && reuseFactor();
+        const bool sloped = t.reused || slopes();
         if (stalled_) {
             t.stalled = true;
             t.stallFan = stallFan();
@@ -214,6 +224,33 @@ private:
             if (fans_[i].curve.PieceSlope(t.pieces[i]) > 0 &&
                 std::find(rising.begin(), rising.end(), fans_[i].airway) == rising.end())
                 rising.push_back(fans_[i].airway);
+    }
+
+    // Takes the whole-network solve's factor and slopes for the branches where the system still holds it,
+    // no branch's law needs the low-rank part and every slope lies within ReuseSlack of the true one here.
+    bool reuseFactor() {
+        if (factored_ == nullptr || factored_->generation != system_.Generation() ||
+            factored_->slope.size() != branches_.size())
+            return false;
+        for (std::size_t i = 0; i < branches_.size(); ++i) {
+            const Branch &b = branches_[i];
+            double fanSlope = 0;
+            lossAt(b.airway, flow_[b.airway], fanSlope);
+            const double slope = 2 * static_cast<double>(AirwayResistance(b.airway)) *
+                                     std::max(std::fabs(flow_[b.airway]), floorFlow_) -
+                                 fanSlope;
+            const double used = factored_->slope[i];
+            if (AirwaySolverFan(b.airway) != 0 && (fanSlope > 0 || !(slope > 0)))
+                return false;
+            if (!(std::fabs(slope - used) <= ReuseSlack * used))
+                return false;
+        }
+        for (std::size_t i = 0; i < branches_.size(); ++i) {
+            branches_[i].slope = factored_->slope[i];
+            branches_[i].lowRank = false;
+        }
+        lowRank_.clear();
+        return true;
     }
 
     // Whether the balance a trial bounds lies on the pieces it took: each fan's flow after the first
@@ -562,6 +599,7 @@ private:
 
     const std::vector<double> &flow_;
     const JunctionNumbering *numbered_; // the run's numbering, where it has one
+    const FactoredSlopes *factored_;    // the last whole-network solve's factor, where the run has one
     double floorFlow_ = 0;              // m³/s
     double tolerance_ = 0;              // m³/s, as the certificate holds it
     double region_ = 0; // m³/s: how far from the flows the balance may lie for them to be balanced
@@ -587,7 +625,7 @@ private:
 } // namespace
 
 BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction,
-                                  const JunctionNumbering *numbering) {
-    Certifier certifier(flow, numbering);
+                                  const JunctionNumbering *numbering, const FactoredSlopes *factored) {
+    Certifier certifier(flow, numbering, factored);
     return certifier.Run(correction);
 }

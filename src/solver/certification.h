@@ -9,6 +9,7 @@
 #include <vector>
 
 struct JunctionNumbering;
+struct FactoredSlopes;
 
 // The verdict on the flows of the network as its meshes stand, and what it rests on.
 struct BalanceCertificate {
@@ -45,6 +46,9 @@ struct BalanceCertificate {
 // as the sweeps take it (or its fixed pressure), each mesh's pressure sum, and the correction that the
 // meshes' matrix of true slopes (twice R|Q| less the fan curve's slope) gives for those sums, found over
 // the junctions as a Newton step is. Where correction is given it receives that correction by airway slot.
-// Where numbering is given it is the numbering of the corrected meshes' junctions that the run built.
+// Where numbering is given it is the numbering of the corrected meshes' junctions that the run built; where
+// factored is given, the system's factor of a whole-network solve serves the correction while its slopes
+// lie within a tenth of the true ones at these flows, and the system holds it still.
 BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction = nullptr,
-                                  const JunctionNumbering *numbering = nullptr);
+                                  const JunctionNumbering *numbering = nullptr,
+                                  const FactoredSlopes *factored = nullptr);

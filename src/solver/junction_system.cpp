@@ -196,6 +196,7 @@ void JunctionSystem::Define(const std::vector<int64_t> &identity,
 }
 
 void JunctionSystem::analyse() {
+    ++generation_;
     const Adjacency &graph = graph_;
     const int n = graph.Size();
     std::vector<int> place(static_cast<std::size_t>(n));
@@ -294,11 +295,13 @@ int JunctionSystem::Link(int u, int v) const {
 }
 
 void JunctionSystem::ClearValues() {
+    ++generation_;
     std::fill(weight_.begin(), weight_.end(), 0.0);
     std::fill(grounding_.begin(), grounding_.end(), 0.0);
 }
 
 bool JunctionSystem::Factorize() {
+    ++generation_;
     const int n = static_cast<int>(place_.size()), supernodes = static_cast<int>(superStart_.size()) - 1;
     auto usable = [](double w) { return w >= 0 && std::isfinite(w); };
     if (!std::all_of(weight_.begin(), weight_.end(), usable) ||

@@ -47,6 +47,9 @@ public:
     // After Solve: the pressure of unknown u less that of v, -1 standing for the reference, from the
     // solution's two doubles.
     double Drop(int u, int v) const;
+    // Changes whenever the values or the factor may change (ClearValues, Factorize, a new pattern): a
+    // factor and the values it was made from stand together while it does not.
+    uint64_t Generation() const { return generation_; }
 
 private:
     void analyse();
@@ -84,4 +87,5 @@ private:
     // A row's place in the current front; a child's rows' places in it; supernodes on the stack.
     std::vector<int> relative_, into_, waiting_;
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
+    uint64_t generation_ = 0;
 };

@@ -318,6 +318,7 @@ public:
             // reached so far are the best the solve has, and the sweeps go on from them.
             if (result.steps == MostSteps || !direction(q, d))
                 break;
+            result.factored = FactoredSlopes{slope_, system_.Generation()};
             double largestStep = 0;
             for (int a : freeAirways_)
                 largestStep = std::max(largestStep, std::fabs(d[a]));

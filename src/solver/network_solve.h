@@ -10,6 +10,14 @@
 
 class JunctionSystem;
 
+// The slopes (Pa per m³/s, by branch of the run's numbering) that a whole-network solve last factorised the
+// junctions' system with, and the system's generation then: while the generation holds, the factor is
+// theirs.
+struct FactoredSlopes {
+    std::vector<double> slope;
+    uint64_t generation = 0;
+};
+
 struct NetworkSolveResult {
     bool solved = false;  // false: the flows were left as they came in
     int steps = 0;        // Newton steps kept
@@ -18,6 +26,7 @@ struct NetworkSolveResult {
     // lay far within the tolerance: the flow error it left behind, near the solution a small part of it.
     // Infinite where the solve ended otherwise.
     double errorBound = std::numeric_limits<double>::infinity();
+    FactoredSlopes factored;
 };
 
 // How an airway takes part in the solve: not at all (its flow is known), as a free airway, or as a free
