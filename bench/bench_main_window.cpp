@@ -1,10 +1,10 @@
 // The program's main window (offscreen) with a generated mine opened from its file: F12 on a panel mine
-// whose stored flows the run reverses by the thousand and on the grid mine, each beside the same run of the
-// same network without windows, F12 again on each once balanced, and the airway dialog's OK on 10,000
-// selected airways. Argument 0 puts a recording window in place of the main window's controls (it sets
-// nothing and hands commands on); 1 runs with the main window's own. The graphics windows, the progress
-// window and the redraws are the main window's in both, so the two differ only by what the status controls
-// cost.
+// whose stored flows the run reverses by the thousand and on the grid mine (also with a level typed without
+// resistance), each beside the same run of the same network without windows, F12 again on each once
+// balanced, and the airway dialog's OK on 10,000 selected airways. Argument 0 puts a recording window in
+// place of the main window's controls (it sets nothing and hands commands on); 1 runs with the main
+// window's own. The graphics windows, the progress window and the redraws are the main window's in both, so
+// the two differ only by what the status controls cost.
 #include "common/NetworkGenerator.h"
 #include "common/RealKeys.h"
 #include "common/RecordingShell.h"
@@ -45,11 +45,18 @@ namespace {
 // junction; any other count, a generated panel mine of about that many.
 constexpr int GridMineAirways = 32304;
 
+// Argument 1 of the main-window benchmarks: the mine's size, or the grid mine with a level typed without
+// resistance.
+constexpr int GridWithLevelWithoutResistance = GridMineAirways + 1;
+
 void generateMine(int airways) {
-    if (airways == GridMineAirways)
+    if (airways == GridMineAirways || airways == GridWithLevelWithoutResistance) {
         GenerateGridMine(6, 50, 2, 2026);
-    else
+        if (airways == GridWithLevelWithoutResistance)
+            TypeLevelWithoutResistance(3);
+    } else {
         GenerateMultiLevelMine(airways, 2026);
+    }
 }
 
 // The recording window in place of the main window's controls, handing the commands a key chooses to
@@ -241,12 +248,12 @@ void BM_BulkEditThroughMainWindow(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_F12ThroughMainWindow)
-    ->ArgsProduct({{0, 1}, {17486, 30000, GridMineAirways}})
+    ->ArgsProduct({{0, 1}, {17486, 30000, GridMineAirways, GridWithLevelWithoutResistance}})
     ->ArgNames({"main window", "airways"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_F12AgainThroughMainWindow)
-    ->ArgsProduct({{17486, 30000, GridMineAirways}})
+    ->ArgsProduct({{17486, 30000, GridMineAirways, GridWithLevelWithoutResistance}})
     ->ArgNames({"airways"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

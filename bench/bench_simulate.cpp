@@ -220,7 +220,8 @@ void BM_SimulateMine(benchmark::State &state) {
 
 // A generated mine whose six levels are grids of 50 x 50 junctions joined by raises at every second
 // junction (32,304 airways) at the default Max Allowable Error and the shipped Max Iterations: its first
-// run (argument 0), and a run again of the unchanged network from the flows of the first (1).
+// run (argument 0), a run again of the unchanged network from the flows of the first (1), and the first run
+// with the drives of its third level typed at 1e-10 Ns²/m⁸ (2).
 void BM_SimulateGridMine(benchmark::State &state) {
     MineRuns mine;
     for (auto _ : state) {
@@ -232,8 +233,11 @@ void BM_SimulateGridMine(benchmark::State &state) {
         GenerateGridMine(again ? 6 : 2, again ? 50 : 3, 2, 2026);
         PrepareMineRun(mine.answers);
         Simulate();
-        if (!again)
+        if (!again) {
             GenerateGridMine(6, 50, 2, 2026);
+            if (state.range(0) == 2)
+                TypeLevelWithoutResistance(3);
+        }
         PrepareMineRun(mine.answers);
         mine.clock.seconds.clear();
         state.ResumeTiming();
@@ -251,4 +255,4 @@ void BM_SimulateGridMine(benchmark::State &state) {
 BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimulateWithWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimulateMine)->Arg(5000)->Arg(17000)->Arg(30000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_SimulateGridMine)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulateGridMine)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);

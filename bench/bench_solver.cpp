@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -31,6 +32,16 @@ namespace {
 class QuietUi : public SimulationUi {
 public:
     void PumpEvents() override {}
+    // The balancing stage of the last run: from the fan tables' progress point to the balancing's.
+    void SetProgressBar(int percent) override {
+        if (percent == 60)
+            balancingStart = std::chrono::steady_clock::now();
+        else if (percent == 70)
+            balancingSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - balancingStart).count();
+    }
+    std::chrono::steady_clock::time_point balancingStart;
+    double balancingSeconds = 0;
 };
 
 void configure() {
@@ -242,13 +253,19 @@ void balancedMine(int which) {
 }
 
 // One factorisation of the junctions' system of a Newton step and one solve with it, on a mine its run has
-// balanced (argument 0 as balancedMine's): the unit of a whole-network solve's cost.
+// balanced (argument 0 as balancedMine's): the unit of a whole-network solve's cost; beside it, what that
+// first run's balancing took, in time and Newton steps, and what ordering and analysing the pattern takes.
 void BM_FactorizeAndSolveJunctions(benchmark::State &state) {
     Quiet quiet;
     balancedMine(static_cast<int>(state.range(0)));
+    state.counters["first run's balancing ms"] = 1000 * quiet.ui.balancingSeconds;
+    state.counters["first run's newton steps"] = LastBalance.newtonSteps;
     const JunctionMatrix matrix = balancedMineMatrix();
     JunctionSystem system;
+    const auto defineStart = std::chrono::steady_clock::now();
     system.Define(matrix.identity, matrix.links);
+    state.counters["ordering ms"] =
+        1000 * std::chrono::duration<double>(std::chrono::steady_clock::now() - defineStart).count();
     writeValues(system, matrix);
     Eigen::VectorXd solution;
     bool solved = true;
