@@ -72,6 +72,8 @@ struct SweepMeshes {
 SweepMeshes freeMeshes() {
     SweepMeshes s;
     s.begin.reserve(MeshCount + 1);
+    s.fanBegin.reserve(MeshCount + 1);
+    s.entries.reserve(static_cast<std::size_t>(MeshStart(MeshCount + 1) - MeshStart(1)));
     for (int m = 1; m <= MeshCount; ++m) {
         const int from = MeshStart(m), to = MeshStart(m + 1);
         if (MeshAirwayList(from) < 0)

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -87,7 +89,10 @@ class Certifier {
 public:
     Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered,
               const FactoredSlopes *factored)
-        : flow_(flow), numbered_(numbered), factored_(factored) {}
+        : flow_(flow), factored_(factored),
+          built_(numbered != nullptr ? std::nullopt
+                                     : std::optional(NumberJunctions(RolesOfCorrectedMeshes()))),
+          numbering_(numbered != nullptr ? *numbered : *built_) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -194,7 +199,9 @@ private:
             return t;
         // The correction from the corrected flows with the same slopes: what the square law and the curves
         // add beyond the linear correction.
-        std::vector<double> corrected(flow_), next(flow_.size(), 0.0);
+        std::vector<double> &corrected = corrected_, &next = next_;
+        corrected = flow_;
+        next.assign(flow_.size(), 0.0);
         for (int a : freeAirways_)
             corrected[a] += t.dq[a];
         if (!correct(corrected, next))
@@ -364,10 +371,7 @@ private:
     // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
     void number() {
         const int n = AirwayCount, nodes = NodeCount;
-        JunctionNumbering numbering =
-            numbered_ != nullptr ? *numbered_ : NumberJunctions(RolesOfCorrectedMeshes());
-        freeAirways_ = std::move(numbering.freeAirways);
-        ties_ = std::move(numbering.ties);
+        const JunctionNumbering &numbering = numbering_;
         ringsOfTies_ = !numbering.rings.empty();
         unknowns_ = numbering.unknowns;
         int surface = 0;
@@ -377,21 +381,27 @@ private:
             else if (AirwayEndKey(a) == SurfaceNodeKey)
                 surface = std::abs(AirwayEndNode(a));
         }
-        // The walk's forest: the ties' own, then the branches that join it further.
+        // The walk's forest: the ties' own, then the branches that join it further; each junction's
+        // airways in it are listed in the order they joined it.
         DisjointSets forest(nodes);
-        std::vector<std::vector<std::pair<int, int>>> linked(static_cast<std::size_t>(nodes) + 1);
+        struct Joined {
+            int start, end, airway;
+        };
+        std::vector<Joined> joined;
+        joined.reserve(ties_.size() + numbering.branches.size());
         std::vector<uint8_t> used(static_cast<std::size_t>(nodes) + 1, 0);
         auto join = [&](int a, int s, int e) {
             used[s] = used[e] = 1;
             if (forest.Find(s) == forest.Find(e))
                 return false;
             forest.Unite(s, e);
-            linked[s].emplace_back(e, a);
-            linked[e].emplace_back(s, a);
+            joined.push_back(Joined{s, e, a});
             return true;
         };
         for (const JunctionNumbering::Tie &tie : ties_)
             join(tie.airway, tie.child, tie.parent);
+        branches_.reserve(numbering.branches.size());
+        inForest_.reserve(numbering.branches.size());
         for (const JunctionNumbering::Branch &numbered : numbering.branches) {
             Branch b;
             b.airway = numbered.airway;
@@ -402,11 +412,27 @@ private:
             inForest_.push_back(join(b.airway, b.start, b.end));
             branches_.push_back(b);
         }
+        // Junction v's links in the forest, (other junction, airway), from linked[linkStart[v]] on.
+        std::vector<int> linkStart(static_cast<std::size_t>(nodes) + 2, 0);
+        for (const Joined &j : joined) {
+            ++linkStart[j.start + 1];
+            ++linkStart[j.end + 1];
+        }
+        std::partial_sum(linkStart.begin(), linkStart.end(), linkStart.begin());
+        std::vector<std::pair<int, int>> linked(2 * joined.size());
+        {
+            std::vector<int> at(linkStart.begin(), linkStart.end() - 1);
+            for (const Joined &j : joined) {
+                linked[at[j.start]++] = {j.end, j.airway};
+                linked[at[j.end]++] = {j.start, j.airway};
+            }
+        }
         std::vector<uint8_t> seen(static_cast<std::size_t>(nodes) + 1, 0);
         auto walkFrom = [&](int root) {
             seen[root] = 1;
             for (std::size_t next = walk_.size(), v = static_cast<std::size_t>(root);;) {
-                for (const auto &[other, a] : linked[v]) {
+                for (int k = linkStart[v]; k < linkStart[v + 1]; ++k) {
+                    const auto [other, a] = linked[static_cast<std::size_t>(k)];
                     if (seen[other])
                         continue;
                     seen[other] = 1;
@@ -440,7 +466,8 @@ private:
         lowRank_.clear();
         // Per junction, the steepest slope of the branches at it whose slope is their own: the scale that a
         // branch without slope of its own takes in the base system.
-        std::vector<double> steepest(excess_.size(), 0.0);
+        std::vector<double> &steepest = steepest_;
+        steepest.assign(excess_.size(), 0.0);
         for (Branch &b : branches_) {
             double fanSlope = 0;
             const double q = flow_[b.airway];
@@ -529,8 +556,10 @@ private:
             const long double h = lossAt(w.airway, q[w.airway], fanSlope);
             potential_[w.node] = potential_[w.parent] + (w.fromNode ? h : -h);
         }
-        std::vector<double> residual(branches_.size(), 0.0);
-        Eigen::VectorXd rhs = Eigen::VectorXd::Zero(unknowns_);
+        std::vector<double> &residual = residual_;
+        residual.assign(branches_.size(), 0.0);
+        Eigen::VectorXd &rhs = rhs_;
+        rhs.setZero(unknowns_);
         for (std::size_t i = 0; i < branches_.size(); ++i) {
             const Branch &b = branches_[i];
             if (!inForest_[i])
@@ -544,7 +573,8 @@ private:
             if (b.to >= 0)
                 rhs[b.to] -= r;
         }
-        Eigen::VectorXd pressure = Eigen::VectorXd::Zero(unknowns_);
+        Eigen::VectorXd &pressure = pressure_;
+        pressure.setZero(unknowns_);
         if (unknowns_ > 0 && !system_.Solve(rhs, pressure))
             return false;
         // Drops of the solved pressures from the system's two doubles, less what the low-rank fans take.
@@ -552,7 +582,8 @@ private:
             return b.from == -2 || unknowns_ == 0 ? 0.0 : system_.Drop(b.from, b.to);
         };
         const int k = static_cast<int>(lowRank_.size());
-        Eigen::VectorXd fanPart, taken = Eigen::VectorXd::Zero(unknowns_);
+        Eigen::VectorXd fanPart, &taken = taken_;
+        taken.setZero(unknowns_);
         if (k > 0) {
             Eigen::VectorXd fanRhs(k);
             for (int j = 0; j < k; ++j) {
@@ -598,19 +629,20 @@ private:
     }
 
     const std::vector<double> &flow_;
-    const JunctionNumbering *numbered_; // the run's numbering, where it has one
-    const FactoredSlopes *factored_;    // the last whole-network solve's factor, where the run has one
-    double floorFlow_ = 0;              // m³/s
-    double tolerance_ = 0;              // m³/s, as the certificate holds it
+    const FactoredSlopes *factored_;         // the last whole-network solve's factor, where the run has one
+    std::optional<JunctionNumbering> built_; // where the run has no numbering of its own
+    const JunctionNumbering &numbering_;     // the run's numbering, or built_
+    double floorFlow_ = 0;                   // m³/s
+    double tolerance_ = 0;                   // m³/s, as the certificate holds it
     double region_ = 0; // m³/s: how far from the flows the balance may lie for them to be balanced
     std::vector<FanLaw> fans_;
     std::vector<int> fanOf_; // by slot: the fan law, -1 for none
     bool tooManyCombinations_ = false;
-    std::vector<int> freeAirways_;
+    const std::vector<int> &freeAirways_ = numbering_.freeAirways;
     bool ringsOfTies_ = false;
     std::vector<Branch> branches_;
-    std::vector<uint8_t> inForest_;            // by branch: it lies on the walk, its residual 0
-    std::vector<JunctionNumbering::Tie> ties_; // outward from each group's root
+    std::vector<uint8_t> inForest_; // by branch: it lies on the walk, its residual 0
+    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.ties; // outward from each group's root
     std::vector<WalkStep> walk_;
     std::vector<long double> potential_; // Pa, by junction
     std::vector<double> excess_;         // m³/s, by junction
@@ -620,6 +652,9 @@ private:
     std::vector<Eigen::VectorXd> spread_;
     Eigen::LLT<Eigen::MatrixXd> capacitance_;
     bool stalled_ = false;
+    // Scratch of each correction and trial, kept so that none allocates its own.
+    std::vector<double> residual_, steepest_, corrected_, next_;
+    Eigen::VectorXd rhs_, pressure_, taken_;
 };
 
 } // namespace

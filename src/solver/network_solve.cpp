@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -293,8 +294,10 @@ class NewtonSolve {
 public:
     NewtonSolve(std::vector<double> &flow, const std::vector<SolveRole> &role, double tolerance,
                 const CarryThroughMeshes &carry, JunctionSystem &junctions, const JunctionNumbering *numbered)
-        : flow_(flow), tolerance_(tolerance), carry_(carry), system_(junctions) {
-        number(role, numbered);
+        : flow_(flow), tolerance_(tolerance), carry_(carry),
+          built_(numbered != nullptr ? std::nullopt : std::optional(NumberJunctions(role))),
+          numbering_(numbered != nullptr ? *numbered : *built_), system_(junctions) {
+        number();
     }
 
     NetworkSolveResult Run() {
@@ -360,14 +363,12 @@ private:
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
 
     // Takes the numbering of the junctions, gives each branch what drives it and defines the system.
-    void number(const std::vector<SolveRole> &role, const JunctionNumbering *numbered) {
+    void number() {
         const int n = AirwayCount;
         const int nodes = NodeCount;
-        JunctionNumbering numbering = numbered != nullptr ? *numbered : NumberJunctions(role);
-        freeAirways_ = std::move(numbering.freeAirways);
-        ties_ = std::move(numbering.ties);
-        rings_ = std::move(numbering.rings);
+        const JunctionNumbering &numbering = numbering_;
         unknowns_ = numbering.unknowns;
+        branches_.reserve(numbering.branches.size());
         for (const JunctionNumbering::Branch &numbered : numbering.branches) {
             const int a = numbered.airway;
             Branch b;
@@ -699,10 +700,12 @@ private:
     std::vector<double> &flow_;
     double tolerance_; // m³/s
     const CarryThroughMeshes &carry_;
+    std::optional<JunctionNumbering> built_; // where the run has no numbering of its own
+    const JunctionNumbering &numbering_;     // the run's numbering, or built_
     std::vector<Branch> branches_;
-    std::vector<Tie> ties_;
-    std::vector<Ring> rings_;
-    std::vector<int> freeAirways_;
+    const std::vector<Tie> &ties_ = numbering_.ties;
+    const std::vector<Ring> &rings_ = numbering_.rings;
+    const std::vector<int> &freeAirways_ = numbering_.freeAirways;
     std::vector<FanCurvePoints> curves_;
     std::vector<TreeStep> treeInOrder_; // the meshes' tree, each junction after its parent
     int unknowns_ = 0;
