@@ -238,17 +238,13 @@ void balancedMine(int which) {
         break;
     case 2:
         buildNetwork();
-        configure();
         break;
     default:
         GenerateGridMine(6, 50, 2, 2026);
         break;
     }
-    MaxError = 0.05f;
-    MaxIterations = 50;
-    AnalysisMode = 0;
+    configure();
     ShowProgress = 0;
-    RunState = 0;
     Simulate();
 }
 
