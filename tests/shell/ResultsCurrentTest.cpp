@@ -1,6 +1,5 @@
-// Results that belong to the network as it is: a fan curve keeps its shape through the fan database and a
-// network file, and after any change that the solve reads the results box says "SIM" at once and the next
-// F12 balances the changed network, never "OK" with the old flows.
+// Results belong to the network as it is: after any change the solve reads, "SIM" at once and the next F12
+// balances the changed network.
 #include "ShellFixture.h"
 
 #include "common/AirwayEnds.h"
@@ -84,9 +83,8 @@ int32_t add(std::array<int32_t, 3> from, std::array<int32_t, 3> to, double r) {
 // The junctions of the one-mesh network, 100 m below the surface level (RL 0).
 constexpr std::array<int32_t, 3> Junction{0, 0, -100}, Second{500, 0, -100};
 
-// The airways (by number) that the changes act on: fan 1's, the exit whose top is on the surface until the
-// surface level is raised (then the evasé, two airways above it, carries its air), and the one whose fixed
-// quantity a station reading sets.
+// The airways (by number) the changes act on: fan 1's, the surface exit (the evasé above it carries its air
+// once the surface level is raised), and the fixed quantity a station reading sets.
 struct Network {
     int32_t fan = 0, exit = 0, evase = 0, station = 0;
 };
@@ -107,8 +105,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Fan 1 on an airway from the surface down to the junction, a return of resistance R (Ns²/m⁸) from it to
-    // a second junction and an exit (0.01 Ns²/m⁸) from there up to the surface level (level 1, RL 0).
+    // Fan 1 from the surface to the junction, a return of resistance R to a second one, an exit up to RL 0.
     static Network OneMesh(double returnResistance) {
         AirwayCount = 0;
         NextAirwayNumber = 0;
@@ -124,9 +121,7 @@ protected:
         n.exit = add(Second, {500, 0, 0}, 0.01);
         return n;
     }
-    // The one-mesh network with what the changes act on beside it: the return of automatic resistance (wall
-    // preset 2, as the mine's shafts), a leak to the surface through an airway of the bulkhead
-    // preset and a fixed quantity of 10 m³/s drawn off the first junction.
+    // The one mesh with its return of wall preset 2, a leak through the bulkhead preset and 10 m³/s fixed.
     static Network SmallNetwork() {
         testnet::SetLinearFan(1, 1500, 5);
         Network n = OneMesh(0);
@@ -147,10 +142,8 @@ protected:
         return {AirwayNumber(mine.mainFanAirway), AirwayNumber(mine.mainFanAirway), 0,
                 AirwayNumber(mine.fixedFlowAirway)};
     }
-    // Readies a network for the changes: the bulkhead preset leaky, every automatic airway's length fixed
-    // a fifth short, the station set to read the fixed quantity in tenths, and the evasé (of no resistance
-    // yet, carrying nothing while the exit's top is on the surface): down 20 m from the exit's top and up
-    // to 20 m above it.
+    // The bulkhead preset leaky, automatic lengths fixed a fifth short, the station reading the fixed
+    // quantity in tenths, and an evasé (no resistance yet) down 20 m from the exit's top and up 40 m.
     static void ReadyForChanges(Network &n) {
         ResistanceTypeValue(1) = LeakyBulkhead;
         for (int a = 1; a <= AirwayCount; ++a)
@@ -172,9 +165,8 @@ protected:
         add({x + 10, y, z - 20}, {x + 20, y, z + 20}, 0);
         CalcAllAirways();
     }
-    // Fan 1 reshaped about the balance the last run found: rising, at half the slope of the system's pressure
-    // there (2 p / q), to a peak `Overshoot` above the balance, and falling 1,000 Pa per m³/s beyond it, so
-    // that the balance stays and lies just past the joint. The evasé will lose 5 % of the fan's pressure.
+    // Fan 1 reshaped about the last balance: rising at half the system's slope to a peak `Overshoot` above
+    // it, then falling 1,000 Pa per m³/s, so the balance stays just past the joint. The evasé takes 5 %.
     static void PeakJustShortOfTheBalance(const Network &n) {
         const int fan = slotOf(n.fan);
         const double q = AirwayFlow(fan), p = reference::CurvePressure(fan, q);
@@ -209,7 +201,7 @@ protected:
                 << what << ", airway " << AirwayNumber(a);
     }
 
-    // Types text into a cell of a table window as a keyboard does: the first key opens the cell's edit box.
+    // The first key opens the cell's edit box.
     static void TypeInto(VBGrid &grid, VBTextBox &edit, int row, int col, const std::string &text) {
         grid.SetFocus();
         grid.SetRow(row);
@@ -247,8 +239,8 @@ protected:
 
 } // namespace
 
-// A curve with a rising part, shown and kept with OK, is the curve it was: the old editor stored it by
-// falling pressure, which scrambled its flows; a file it wrote so is read in flow order.
+// A curve with a rising part keeps its shape through the fan database, and a file that stored it by falling
+// pressure is read in flow order.
 TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKeepsItsShapeAndItsBalance) {
     for (const FanShape &shape : {FanShapes[0], FanShapes[1], FanShelf}) {
         Restart();
@@ -268,8 +260,7 @@ TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKee
         EXPECT_EQ(Status(), "OK") << shape.what;
         ExpectFlowsNear(balance, std::string(shape.what) + ", run again");
 
-        // The same network saved with the curve as the old editor kept it: by falling pressure, a point equal
-        // to an earlier one before it.
+        // Saved by falling pressure, a point equal to an earlier one before it.
         Points falling = points;
         std::reverse(falling.begin(), falling.end());
         std::stable_sort(falling.begin(), falling.end(), [](auto &x, auto &y) { return x[0] > y[0]; });
@@ -285,9 +276,8 @@ TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKee
     }
 }
 
-// Every kind of change the solve reads shows "SIM" at once, and the next F12 balances the changed network:
-// each moves the balance of the small network across the peak of its fan's curve, where the old flows
-// would still look nearly balanced.
+// Each change moves the small network's balance across its fan's peak, where the old flows look nearly
+// balanced.
 TEST_F(ResultsCurrentTest, ASecondRunAfterAnyChangeTheSolveReadsBalancesTheChangedNetwork) {
     const struct {
         const char *what;
@@ -378,8 +368,7 @@ TEST_F(ResultsCurrentTest, ASecondRunAfterAnyChangeTheSolveReadsBalancesTheChang
         }
 }
 
-// After a change of a fan's curve the smoke spread solves first and spreads over the new balance, and
-// realtime output writes no results lines until a run has balanced the network as it is.
+// After a curve change the smoke spread solves first; realtime output writes no results until a run has.
 TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlows) {
     const struct {
         const char *what;
