@@ -35,6 +35,8 @@
 
 namespace {
 
+using testnet::SlotOfNumber;
+
 constexpr float Tolerance = 0.05f;  // m³/s, Max Allowable Error
 constexpr double Past = 0.01;       // m³/s of a balance beyond the joint of its fan's curve
 constexpr double Overshoot = 0.005; // of a fan's pressure: its peak above the balance
@@ -58,13 +60,6 @@ void setPoints(int f, const Points &points) {
         FanCurveFlow(p, f) = points[p - 1][2];
         FanCurveEfficiency(p, f) = static_cast<int>(points[p - 1][3]);
     }
-}
-
-int slotOf(int32_t number) {
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayNumber(a) == number)
-            return a;
-    return 0;
 }
 
 // An airway of typed resistance R (Ns²/m⁸), 4 × 4 m; returns its number.
@@ -116,7 +111,7 @@ protected:
         LevelName(1) = "Surface";
         Network n;
         n.fan = add({0, -50, 20}, Junction, 0.01);
-        AirwayFan(slotOf(n.fan)) = 1;
+        AirwayFan(SlotOfNumber(n.fan)) = 1;
         add(Junction, Second, returnResistance);
         n.exit = add(Second, {500, 0, 0}, 0.01);
         return n;
@@ -125,15 +120,15 @@ protected:
     static Network SmallNetwork() {
         testnet::SetLinearFan(1, 1500, 5);
         Network n = OneMesh(0);
-        const int ret = slotOf(n.fan + 1);
+        const int ret = SlotOfNumber(n.fan + 1);
         AirwayResistanceType(ret) = 0;
         AirwayWallType(ret) = 2;
         AirwaySize(1, ret) = AirwaySize(2, ret) = 2.5f;
-        AirwayResistanceType(slotOf(add(Junction, {0, 50, -100}, 0))) = 1;
+        AirwayResistanceType(SlotOfNumber(add(Junction, {0, 50, -100}, 0))) = 1;
         add({0, 50, -100}, {0, 50, 20}, 0.01);
         n.station = add(Junction, {0, -100, 20}, 0.01);
-        AirwayFlags(slotOf(n.station)) |= AirwayFlag::FixedFlow;
-        AirwayFlow(slotOf(n.station)) = 10;
+        AirwayFlags(SlotOfNumber(n.station)) |= AirwayFlag::FixedFlow;
+        AirwayFlow(SlotOfNumber(n.station)) = 10;
         return n;
     }
     // A generated mine: its main fan, its fixed quantity, and a bulkhead of the bulkhead preset.
@@ -152,13 +147,13 @@ protected:
                 AirwayFlags(a) |= AirwayFlag::FixedLength;
                 AirwayLength(a) = std::floor(AirwayLength(a) * 0.8f);
             }
-        const int station = slotOf(n.station);
+        const int station = SlotOfNumber(n.station);
         AirwayStation(station) = 1;
         StationChannelName(1, 1) = "QUANTITY";
         StationFactor(1, 1) = 0.1f;
         StationUpdateFlow(1) = 1;
         StationReading(1, 1) = std::lround(AirwayFlow(station) * 10);
-        const int exit = slotOf(n.exit);
+        const int exit = SlotOfNumber(n.exit);
         AirwayFlags(exit) &= ~AirwayFlag::SurfaceExit;
         const int32_t x = AirwayEnd(1, exit), y = AirwayEnd(2, exit), z = AirwayEnd(3, exit);
         n.evase = add({x, y, z}, {x + 10, y, z - 20}, 0);
@@ -168,7 +163,7 @@ protected:
     // Fan 1 reshaped about the last balance: rising at half the system's slope to a peak `Overshoot` above
     // it, then falling 1,000 Pa per m³/s, so the balance stays just past the joint. The evasé takes 5 %.
     static void PeakJustShortOfTheBalance(const Network &n) {
-        const int fan = slotOf(n.fan);
+        const int fan = SlotOfNumber(n.fan);
         const double q = AirwayFlow(fan), p = reference::CurvePressure(fan, q);
         const double pPeak = p * (1 + Overshoot), qPeak = q - (pPeak - p) / 1000;
         const double flow[10] = {-q / 4, -q / 5,       -3 * q / 20, -q / 10, -q / 20,
@@ -181,7 +176,7 @@ protected:
             FanCurvePressure(2, i, 1) = FanCurvePressure(1, i, 1) + 50;
         }
         for (const int32_t e : {n.evase, n.evase + 1})
-            AirwayResistance(slotOf(e)) = static_cast<float>(0.025 * p / (q * q));
+            AirwayResistance(SlotOfNumber(e)) = static_cast<float>(0.025 * p / (q * q));
     }
     // The network of `build` readied for the changes and balanced just past the peak of its fan's curve.
     Network Balanced(const std::function<Network()> &build) {
@@ -399,8 +394,8 @@ TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlo
     for (const auto &u : uses) {
         Restart();
         const Network n = Balanced(SmallNetwork);
-        AirwayFlags(slotOf(n.fan)) |= AirwayFlag::ContaminantSource;
-        AirwayContaminant(slotOf(n.fan)) = 100;
+        AirwayFlags(SlotOfNumber(n.fan)) |= AirwayFlag::ContaminantSource;
+        AirwayContaminant(SlotOfNumber(n.fan)) = 100;
         LowerThePeakInTheFanDatabase();
         u.use();
         SCOPED_TRACE(u.what);
