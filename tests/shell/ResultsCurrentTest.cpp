@@ -238,22 +238,26 @@ protected:
 // pressure is read in flow order.
 TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKeepsItsShapeAndItsBalance) {
     for (const FanShape &shape : {FanShapes[0], FanShapes[1], FanShelf}) {
+        SCOPED_TRACE(shape.what);
         Restart();
         SetFanShape(1, shape);
         const double qb = shape.flow[shape.joint - 1] + Past; // on the far side of the joint
         OneMesh(FanShapePressure(shape, qb) / (qb * qb) - 0.02);
         F12();
-        ASSERT_EQ(Status(), "OK") << shape.what;
+        ASSERT_EQ(Status(), "OK");
         const std::map<int32_t, double> balance = reference::Flows(true);
-        ExpectFlowsNear(balance, shape.what);
+        ExpectFlowsNear(balance, "the first run");
         const Points points = pointsOf(1);
-
+        const auto runAgain = [&](const char *what) {
+            EXPECT_EQ(pointsOf(1), points) << what;
+            MaxError = Tolerance;
+            F12();
+            EXPECT_EQ(Status(), "OK") << what;
+            ExpectFlowsNear(balance, what);
+        };
         FanDatabase([](frmFanData &) {});
-        EXPECT_EQ(pointsOf(1), points) << shape.what;
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        F12();
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        ExpectFlowsNear(balance, std::string(shape.what) + ", run again");
+        EXPECT_EQ(Status(), "OK");
+        runAgain("shown in the fan database");
 
         // Saved by falling pressure, a point equal to an earlier one before it.
         Points falling = points;
@@ -263,11 +267,7 @@ TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKee
         setPoints(1, falling);
         ASSERT_TRUE(SaveNetworkTo(folder.path() + "falling.sim"));
         StartAsInstalled(folder.path() + "falling.sim");
-        EXPECT_EQ(pointsOf(1), points) << shape.what;
-        MaxError = Tolerance;
-        F12();
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        ExpectFlowsNear(balance, std::string(shape.what) + ", read in falling pressure");
+        runAgain("read in falling pressure");
     }
 }
 
