@@ -74,12 +74,7 @@ protected:
     }
 
     // The slot of the airway a test added as slot `added` (the run sorts the airways).
-    static int SlotOf(int added) {
-        for (int a = 1; a <= AirwayCount; ++a)
-            if (AirwayNumber(a) == 1000 + added)
-                return a;
-        return 0;
-    }
+    static int SlotOf(int added) { return testnet::SlotOfNumber(1000 + added); }
 
     // Undo log entries (step, action) of the airway's current stamp and of earlier ones.
     static std::vector<std::pair<int, int>> LogEntries() {

@@ -13,6 +13,13 @@
 
 namespace testnet {
 
+int SlotOfNumber(int32_t number) {
+    for (int a = 1; a <= AirwayCount; ++a)
+        if (AirwayNumber(a) == number)
+            return a;
+    return 0;
+}
+
 void NewNetwork(int capacity, int fans) {
     MaxAirways = capacity;
     MaxFans = fans;

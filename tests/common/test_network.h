@@ -22,6 +22,9 @@ int AddAirway(int from, int to, double resistance, int32_t extraFlags = 0);
 int AddFixedFlow(int from, int to, double resistance, double q);
 // An airway of bulkhead resistance (resistance type 1).
 int AddBulkhead(int from, int to);
+
+// The slot of the airway numbered `number`, 0 when there is none.
+int SlotOfNumber(int32_t number);
 // An airway with fan model f, n fans (series or parallel) and a curve percentage.
 int AddFanAirway(int from, int to, double resistance, int f, int count = 1, bool series = false,
                  int percent = 0);

@@ -1,4 +1,5 @@
 #include "common/ModelFixture.h"
+#include "common/test_network.h"
 #include "model/airway_fields.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
@@ -67,13 +68,6 @@ std::string stored(int a) {
     return text.str();
 }
 
-int slotOfNumber(int32_t number) {
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayNumber(a) == number)
-            return a;
-    return 0;
-}
-
 std::vector<std::string> columns(const std::string &line) {
     std::vector<std::string> fields;
     std::istringstream in(line);
@@ -101,12 +95,12 @@ TEST_F(AirwayFieldTable, EveryStoredFieldSurvivesGrowthPackSortUndoAndRedo) {
 
     ClearAirway(1);
     PackAirways();
-    ASSERT_EQ(slotOfNumber(number), 1);
+    ASSERT_EQ(testnet::SlotOfNumber(number), 1);
     EXPECT_EQ(stored(1), before) << "pack";
 
     // The other airway lies higher, so the descending sort puts it in front.
     SortAirways();
-    ASSERT_EQ(slotOfNumber(number), 2);
+    ASSERT_EQ(testnet::SlotOfNumber(number), 2);
     EXPECT_EQ(stored(2), before) << "sort";
 
     RecordUndo(2, UndoCode::Before, UndoStep);
@@ -116,11 +110,11 @@ TEST_F(AirwayFieldTable, EveryStoredFieldSurvivesGrowthPackSortUndoAndRedo) {
     const std::string changed = stored(2);
     ++UndoStep;
     UndoAction();
-    ASSERT_NE(slotOfNumber(number), 0);
-    EXPECT_EQ(stored(slotOfNumber(number)), before) << "undo";
+    ASSERT_NE(testnet::SlotOfNumber(number), 0);
+    EXPECT_EQ(stored(testnet::SlotOfNumber(number)), before) << "undo";
     RedoAction();
-    ASSERT_NE(slotOfNumber(changedNumber), 0);
-    EXPECT_EQ(stored(slotOfNumber(changedNumber)), changed) << "redo";
+    ASSERT_NE(testnet::SlotOfNumber(changedNumber), 0);
+    EXPECT_EQ(stored(testnet::SlotOfNumber(changedNumber)), changed) << "redo";
 }
 
 TEST_F(AirwayFieldTable, RecordLineHoldsEachFieldInTheColumnTheTableNames) {
@@ -146,7 +140,8 @@ TEST_F(AirwayFieldTable, RecordLineHoldsEachFieldInTheColumnTheTableNames) {
             if (field.column == 0 || keys) {
                 EXPECT_TRUE(changedColumns.empty()) << "field of column " << field.column;
             } else {
-                EXPECT_EQ(changedColumns, std::set<int>{field.column + k}) << "field of column " << field.column;
+                EXPECT_EQ(changedColumns, std::set<int>{field.column + k})
+                    << "field of column " << field.column;
                 named.insert(field.column + k);
             }
         }

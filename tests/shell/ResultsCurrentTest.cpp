@@ -1,6 +1,5 @@
-// Results that belong to the network as it is: a fan curve keeps its shape through the fan database and a
-// network file, and after any change that the solve reads the results box says "SIM" at once and the next
-// F12 balances the changed network, never "OK" with the old flows.
+// Results belong to the network as it is: after any change the solve reads, "SIM" at once and the next F12
+// balances the changed network.
 #include "ShellFixture.h"
 
 #include "common/AirwayEnds.h"
@@ -36,6 +35,8 @@
 
 namespace {
 
+using testnet::SlotOfNumber;
+
 constexpr float Tolerance = 0.05f;  // m³/s, Max Allowable Error
 constexpr double Past = 0.01;       // m³/s of a balance beyond the joint of its fan's curve
 constexpr double Overshoot = 0.005; // of a fan's pressure: its peak above the balance
@@ -61,13 +62,6 @@ void setPoints(int f, const Points &points) {
     }
 }
 
-int slotOf(int32_t number) {
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayNumber(a) == number)
-            return a;
-    return 0;
-}
-
 // An airway of typed resistance R (Ns²/m⁸), 4 × 4 m; returns its number.
 int32_t add(std::array<int32_t, 3> from, std::array<int32_t, 3> to, double r) {
     const int a = ++AirwayCount;
@@ -84,9 +78,8 @@ int32_t add(std::array<int32_t, 3> from, std::array<int32_t, 3> to, double r) {
 // The junctions of the one-mesh network, 100 m below the surface level (RL 0).
 constexpr std::array<int32_t, 3> Junction{0, 0, -100}, Second{500, 0, -100};
 
-// The airways (by number) that the changes act on: fan 1's, the exit whose top is on the surface until the
-// surface level is raised (then the evasé, two airways above it, carries its air), and the one whose fixed
-// quantity a station reading sets.
+// The airways (by number) the changes act on: fan 1's, the surface exit (the evasé above it carries its air
+// once the surface level is raised), and the fixed quantity a station reading sets.
 struct Network {
     int32_t fan = 0, exit = 0, evase = 0, station = 0;
 };
@@ -107,8 +100,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Fan 1 on an airway from the surface down to the junction, a return of resistance R (Ns²/m⁸) from it to
-    // a second junction and an exit (0.01 Ns²/m⁸) from there up to the surface level (level 1, RL 0).
+    // Fan 1 from the surface to the junction, a return of resistance R to a second one, an exit up to RL 0.
     static Network OneMesh(double returnResistance) {
         AirwayCount = 0;
         NextAirwayNumber = 0;
@@ -119,26 +111,24 @@ protected:
         LevelName(1) = "Surface";
         Network n;
         n.fan = add({0, -50, 20}, Junction, 0.01);
-        AirwayFan(slotOf(n.fan)) = 1;
+        AirwayFan(SlotOfNumber(n.fan)) = 1;
         add(Junction, Second, returnResistance);
         n.exit = add(Second, {500, 0, 0}, 0.01);
         return n;
     }
-    // The one-mesh network with what the changes act on beside it: the return of automatic resistance (wall
-    // preset 2, as the mine's shafts), a leak to the surface through an airway of the bulkhead
-    // preset and a fixed quantity of 10 m³/s drawn off the first junction.
+    // The one mesh with its return of wall preset 2, a leak through the bulkhead preset and 10 m³/s fixed.
     static Network SmallNetwork() {
         testnet::SetLinearFan(1, 1500, 5);
         Network n = OneMesh(0);
-        const int ret = slotOf(n.fan + 1);
+        const int ret = SlotOfNumber(n.fan + 1);
         AirwayResistanceType(ret) = 0;
         AirwayWallType(ret) = 2;
         AirwaySize(1, ret) = AirwaySize(2, ret) = 2.5f;
-        AirwayResistanceType(slotOf(add(Junction, {0, 50, -100}, 0))) = 1;
+        AirwayResistanceType(SlotOfNumber(add(Junction, {0, 50, -100}, 0))) = 1;
         add({0, 50, -100}, {0, 50, 20}, 0.01);
         n.station = add(Junction, {0, -100, 20}, 0.01);
-        AirwayFlags(slotOf(n.station)) |= AirwayFlag::FixedFlow;
-        AirwayFlow(slotOf(n.station)) = 10;
+        AirwayFlags(SlotOfNumber(n.station)) |= AirwayFlag::FixedFlow;
+        AirwayFlow(SlotOfNumber(n.station)) = 10;
         return n;
     }
     // A generated mine: its main fan, its fixed quantity, and a bulkhead of the bulkhead preset.
@@ -147,10 +137,8 @@ protected:
         return {AirwayNumber(mine.mainFanAirway), AirwayNumber(mine.mainFanAirway), 0,
                 AirwayNumber(mine.fixedFlowAirway)};
     }
-    // Readies a network for the changes: the bulkhead preset leaky, every automatic airway's length fixed
-    // a fifth short, the station set to read the fixed quantity in tenths, and the evasé (of no resistance
-    // yet, carrying nothing while the exit's top is on the surface): down 20 m from the exit's top and up
-    // to 20 m above it.
+    // The bulkhead preset leaky, automatic lengths fixed a fifth short, the station reading the fixed
+    // quantity in tenths, and an evasé (no resistance yet) down 20 m from the exit's top and up 40 m.
     static void ReadyForChanges(Network &n) {
         ResistanceTypeValue(1) = LeakyBulkhead;
         for (int a = 1; a <= AirwayCount; ++a)
@@ -159,24 +147,23 @@ protected:
                 AirwayFlags(a) |= AirwayFlag::FixedLength;
                 AirwayLength(a) = std::floor(AirwayLength(a) * 0.8f);
             }
-        const int station = slotOf(n.station);
+        const int station = SlotOfNumber(n.station);
         AirwayStation(station) = 1;
         StationChannelName(1, 1) = "QUANTITY";
         StationFactor(1, 1) = 0.1f;
         StationUpdateFlow(1) = 1;
         StationReading(1, 1) = std::lround(AirwayFlow(station) * 10);
-        const int exit = slotOf(n.exit);
+        const int exit = SlotOfNumber(n.exit);
         AirwayFlags(exit) &= ~AirwayFlag::SurfaceExit;
         const int32_t x = AirwayEnd(1, exit), y = AirwayEnd(2, exit), z = AirwayEnd(3, exit);
         n.evase = add({x, y, z}, {x + 10, y, z - 20}, 0);
         add({x + 10, y, z - 20}, {x + 20, y, z + 20}, 0);
         CalcAllAirways();
     }
-    // Fan 1 reshaped about the balance the last run found: rising, at half the slope of the system's pressure
-    // there (2 p / q), to a peak `Overshoot` above the balance, and falling 1,000 Pa per m³/s beyond it, so
-    // that the balance stays and lies just past the joint. The evasé will lose 5 % of the fan's pressure.
+    // Fan 1 reshaped about the last balance: rising at half the system's slope to a peak `Overshoot` above
+    // it, then falling 1,000 Pa per m³/s, so the balance stays just past the joint. The evasé takes 5 %.
     static void PeakJustShortOfTheBalance(const Network &n) {
-        const int fan = slotOf(n.fan);
+        const int fan = SlotOfNumber(n.fan);
         const double q = AirwayFlow(fan), p = reference::CurvePressure(fan, q);
         const double pPeak = p * (1 + Overshoot), qPeak = q - (pPeak - p) / 1000;
         const double flow[10] = {-q / 4, -q / 5,       -3 * q / 20, -q / 10, -q / 20,
@@ -189,7 +176,7 @@ protected:
             FanCurvePressure(2, i, 1) = FanCurvePressure(1, i, 1) + 50;
         }
         for (const int32_t e : {n.evase, n.evase + 1})
-            AirwayResistance(slotOf(e)) = static_cast<float>(0.025 * p / (q * q));
+            AirwayResistance(SlotOfNumber(e)) = static_cast<float>(0.025 * p / (q * q));
     }
     // The network of `build` readied for the changes and balanced just past the peak of its fan's curve.
     Network Balanced(const std::function<Network()> &build) {
@@ -209,7 +196,7 @@ protected:
                 << what << ", airway " << AirwayNumber(a);
     }
 
-    // Types text into a cell of a table window as a keyboard does: the first key opens the cell's edit box.
+    // The first key opens the cell's edit box.
     static void TypeInto(VBGrid &grid, VBTextBox &edit, int row, int col, const std::string &text) {
         grid.SetFocus();
         grid.SetRow(row);
@@ -247,29 +234,32 @@ protected:
 
 } // namespace
 
-// A curve with a rising part, shown and kept with OK, is the curve it was: the old editor stored it by
-// falling pressure, which scrambled its flows; a file it wrote so is read in flow order.
+// A curve with a rising part keeps its shape through the fan database, and a file that stored it by falling
+// pressure is read in flow order.
 TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKeepsItsShapeAndItsBalance) {
     for (const FanShape &shape : {FanShapes[0], FanShapes[1], FanShelf}) {
+        SCOPED_TRACE(shape.what);
         Restart();
         SetFanShape(1, shape);
         const double qb = shape.flow[shape.joint - 1] + Past; // on the far side of the joint
         OneMesh(FanShapePressure(shape, qb) / (qb * qb) - 0.02);
         F12();
-        ASSERT_EQ(Status(), "OK") << shape.what;
+        ASSERT_EQ(Status(), "OK");
         const std::map<int32_t, double> balance = reference::Flows(true);
-        ExpectFlowsNear(balance, shape.what);
+        ExpectFlowsNear(balance, "the first run");
         const Points points = pointsOf(1);
-
+        const auto runAgain = [&](const char *what) {
+            EXPECT_EQ(pointsOf(1), points) << what;
+            MaxError = Tolerance;
+            F12();
+            EXPECT_EQ(Status(), "OK") << what;
+            ExpectFlowsNear(balance, what);
+        };
         FanDatabase([](frmFanData &) {});
-        EXPECT_EQ(pointsOf(1), points) << shape.what;
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        F12();
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        ExpectFlowsNear(balance, std::string(shape.what) + ", run again");
+        EXPECT_EQ(Status(), "OK");
+        runAgain("shown in the fan database");
 
-        // The same network saved with the curve as the old editor kept it: by falling pressure, a point equal
-        // to an earlier one before it.
+        // Saved by falling pressure, a point equal to an earlier one before it.
         Points falling = points;
         std::reverse(falling.begin(), falling.end());
         std::stable_sort(falling.begin(), falling.end(), [](auto &x, auto &y) { return x[0] > y[0]; });
@@ -277,17 +267,12 @@ TEST_F(ResultsCurrentTest, ACurveShownInTheFanDatabaseOrReadInFallingPressureKee
         setPoints(1, falling);
         ASSERT_TRUE(SaveNetworkTo(folder.path() + "falling.sim"));
         StartAsInstalled(folder.path() + "falling.sim");
-        EXPECT_EQ(pointsOf(1), points) << shape.what;
-        MaxError = Tolerance;
-        F12();
-        EXPECT_EQ(Status(), "OK") << shape.what;
-        ExpectFlowsNear(balance, std::string(shape.what) + ", read in falling pressure");
+        runAgain("read in falling pressure");
     }
 }
 
-// Every kind of change the solve reads shows "SIM" at once, and the next F12 balances the changed network:
-// each moves the balance of the small network across the peak of its fan's curve, where the old flows
-// would still look nearly balanced.
+// Each change moves the small network's balance across its fan's peak, where the old flows look nearly
+// balanced.
 TEST_F(ResultsCurrentTest, ASecondRunAfterAnyChangeTheSolveReadsBalancesTheChangedNetwork) {
     const struct {
         const char *what;
@@ -378,8 +363,7 @@ TEST_F(ResultsCurrentTest, ASecondRunAfterAnyChangeTheSolveReadsBalancesTheChang
         }
 }
 
-// After a change of a fan's curve the smoke spread solves first and spreads over the new balance, and
-// realtime output writes no results lines until a run has balanced the network as it is.
+// After a curve change the smoke spread solves first; realtime output writes no results until a run has.
 TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlows) {
     const struct {
         const char *what;
@@ -410,8 +394,8 @@ TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlo
     for (const auto &u : uses) {
         Restart();
         const Network n = Balanced(SmallNetwork);
-        AirwayFlags(slotOf(n.fan)) |= AirwayFlag::ContaminantSource;
-        AirwayContaminant(slotOf(n.fan)) = 100;
+        AirwayFlags(SlotOfNumber(n.fan)) |= AirwayFlag::ContaminantSource;
+        AirwayContaminant(SlotOfNumber(n.fan)) = 100;
         LowerThePeakInTheFanDatabase();
         u.use();
         SCOPED_TRACE(u.what);

@@ -8,7 +8,7 @@
 #include "solver/driver.h"
 #include "solver/fan_curves.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -19,59 +19,53 @@ using namespace testnet;
 
 namespace {
 
-enum class Arrangement { One, TwoInParallel, ThreeInParallel, TwoInSeries };
+// The shaped fan alone, with straight fans beside it, or with one after it.
+struct Arrangement {
+    const char *what;
+    int beside;
+    bool series;
+};
+constexpr Arrangement Arrangements[] = {{"one fan", 0, false},
+                                        {"two in parallel", 1, false},
+                                        {"three in parallel", 2, false},
+                                        {"two in series", 0, true}};
 constexpr double FanResistance = 0.01; // Ns²/m⁸ of each fan airway
 
-// The network: the shaped fan (model 1) from the surface to node 1, other fans beside it or after it,
-// and one return to the surface whose resistance puts the shaped fan's balance at flow qb. Returns the
-// shaped fan's slot and fills the airways that a circulation through it runs along.
-int build(const FanShape &s, Arrangement arrangement, double qb, std::vector<int> &loop) {
+// The shaped fan (model 1) from the surface to node 1, the arrangement's other fans, and one return whose
+// resistance puts the shaped fan's balance at qb. Returns its slot; `loop` gets the numbers of the airways
+// a circulation through it runs along.
+int build(const FanShape &s, const Arrangement &arrangement, double qb, std::vector<int32_t> &loop) {
     NewNetwork(40, 5);
     SetFanShape(1, s);
     const double rise = FanShapePressure(s, qb) - FanResistance * qb * qb; // Pa at node 1
     const int fan = AddFanAirway(0, 1, FanResistance, 1);
-    AirwayFlow(fan) = static_cast<float>(qb);
-    loop = {fan};
+    std::vector<int> along{fan};
     double total = qb;
-    const int beside = arrangement == Arrangement::TwoInParallel     ? 1
-                       : arrangement == Arrangement::ThreeInParallel ? 2
-                                                                     : 0;
-    // Straight fans beside the shaped one (models 2 and 3): p0 - p0 / 100 × Q Pa, p0 above the rise.
-    for (int k = 0; k < beside; ++k) {
+    // Straight fans beside it (models 2 and 3), p0 above the rise, each through a junction of its own so that
+    // no two airways join the same ends; q solves FanResistance q² + slope q = p0 - rise.
+    for (int k = 0; k < arrangement.beside; ++k) {
         const double p0 = rise + 300 + 200 * k, slope = p0 / 100;
         SetLinearFan(2 + k, p0, slope);
-        // Its flow where it gives the rise: FanResistance q² + slope q = p0 - rise.
         const double q =
             (-slope + std::sqrt(slope * slope + 4 * FanResistance * (p0 - rise))) / (2 * FanResistance);
-        // Through a junction of its own, so that no two airways join the same ends.
         constexpr double Link = 0.001;
         AirwayFlow(AddFanAirway(0, 2 + k, FanResistance - Link, 2 + k)) = static_cast<float>(q);
         AirwayFlow(AddAirway(2 + k, 1, Link)) = static_cast<float>(q);
         total += q;
     }
-    if (arrangement == Arrangement::TwoInSeries) {
+    if (arrangement.series) {
         SetLinearFan(2, 500 + 5 * qb, 5); // behind it: 500 Pa at qb
-        loop.push_back(AddFanAirway(1, 5, FanResistance, 2));
-        loop.push_back(AddAirway(5, 0, (rise + 500 - FanResistance * qb * qb) / (qb * qb)));
+        along.push_back(AddFanAirway(1, 5, FanResistance, 2));
+        along.push_back(AddAirway(5, 0, (rise + 500 - FanResistance * qb * qb) / (qb * qb)));
     } else {
-        loop.push_back(AddAirway(1, 0, rise / (total * total)));
+        along.push_back(AddAirway(1, 0, rise / (total * total)));
     }
-    for (int a : loop)
+    loop.clear();
+    for (int a : along) {
         AirwayFlow(a) = static_cast<float>(a == fan ? qb : total);
-    return fan;
-}
-
-const char *name(Arrangement a) {
-    switch (a) {
-    case Arrangement::One:
-        return "one fan";
-    case Arrangement::TwoInParallel:
-        return "two in parallel";
-    case Arrangement::ThreeInParallel:
-        return "three in parallel";
-    default:
-        return "two in series";
+        loop.push_back(AirwayNumber(a));
     }
+    return fan;
 }
 
 class JointTest : public SimRunTest {};
@@ -81,45 +75,37 @@ class JointTest : public SimRunTest {};
 TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndependentSolve) {
     int runs = 0, ok = 0;
     for (const FanShape &s : FanShapes)
-        for (const Arrangement arrangement : {Arrangement::One, Arrangement::TwoInParallel,
-                                              Arrangement::ThreeInParallel, Arrangement::TwoInSeries})
+        for (const Arrangement &arrangement : Arrangements)
             for (const float tolerance : {0.05f, 1e-3f})
                 for (const int side : {1, -1})                   // the balance past the joint, or short of it
                     for (const bool balanceNear : {true, false}) // or else the start just across it
                         for (const double away : {1.0, 3.0, 10.0, 40.0}) {
                             SetUp();
+                            SCOPED_TRACE(testing::Message() << s.what << ", " << arrangement.what << " at "
+                                                            << tolerance << ", side " << side
+                                                            << (balanceNear ? ", the balance" : ", the start")
+                                                            << " near, " << away << " tolerances away");
                             const double joint = s.flow[s.joint - 1];
                             const double past = balanceNear ? 0.3 : away - 0.05; // tolerances
-                            std::vector<int> loop;
+                            std::vector<int32_t> loop;
                             const int fan = build(s, arrangement, joint + side * past * tolerance, loop);
                             MaxError = tolerance;
                             CheckFanCurves();
                             const std::map<int32_t, double> balance = reference::Flows(true);
-                            const double q = balance.at(AirwayNumber(fan));
-                            ASSERT_NEAR(q, joint + side * past * tolerance, 0.05 * tolerance)
-                                << s.what << ", " << name(arrangement);
-                            // The start: the balance, the shaped fan's circulation `away` tolerances across
-                            // the joint.
-                            std::vector<int32_t> along;
-                            for (int a : loop)
-                                along.push_back(AirwayNumber(a));
+                            ASSERT_NEAR(balance.at(AirwayNumber(fan)), joint + side * past * tolerance,
+                                        0.05 * tolerance);
+                            // The start: the balance with the shaped fan's circulation `away` tolerances
+                            // across the joint.
                             auto start = [&] {
-                                for (int a = 1; a <= AirwayCount; ++a) {
-                                    double flow = balance.at(AirwayNumber(a));
-                                    for (int32_t number : along)
-                                        if (number == AirwayNumber(a))
-                                            flow -= side * away * tolerance;
-                                    AirwayFlow(a) = static_cast<float>(flow);
-                                }
+                                for (int a = 1; a <= AirwayCount; ++a)
+                                    AirwayFlow(a) = static_cast<float>(
+                                        balance.at(AirwayNumber(a)) -
+                                        (std::find(loop.begin(), loop.end(), AirwayNumber(a)) != loop.end()
+                                             ? side * away * tolerance
+                                             : 0.0));
                             };
-                            const std::string what = std::string(s.what) + ", " + name(arrangement) + " at " +
-                                                     std::to_string(tolerance) + ", side " +
-                                                     std::to_string(side) +
-                                                     (balanceNear ? ", the balance" : ", the start") +
-                                                     " near, " + std::to_string(away) + " tolerances away";
-                            SCOPED_TRACE(what);
                             start();
-                            ASSERT_TRUE(CheckAndMesh()) << what;
+                            ASSERT_TRUE(CheckAndMesh());
                             BuildFanCurves();
                             std::vector<double> flow(AirwayCount + 1, 0.0);
                             double off = 0;
@@ -127,9 +113,8 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
                                 flow[a] = AirwayFlow(a);
                                 off = std::max(off, std::fabs(flow[a] - balance.at(AirwayNumber(a))));
                             }
-                            const BalanceCertificate c = CertifyBalance(flow);
-                            EXPECT_TRUE(!c.balanced || off <= tolerance)
-                                << what << ": certified " << off << " off";
+                            EXPECT_TRUE(!CertifyBalance(flow).balanced || off <= tolerance)
+                                << "certified " << off << " off";
                             // A whole run from there.
                             start();
                             MaxIterations = 5000;
@@ -144,7 +129,7 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
                             const std::map<int32_t, double> reached = reference::Flows(true);
                             for (int a = 1; a <= AirwayCount; ++a)
                                 EXPECT_NEAR(AirwayFlow(a), reached.at(AirwayNumber(a)), tolerance)
-                                    << what << ", airway " << AirwayNumber(a);
+                                    << "airway " << AirwayNumber(a);
                         }
     EXPECT_EQ(ok, runs) << "every run ends balanced";
 }
@@ -154,8 +139,8 @@ TEST_F(JointTest, ARunAgainOnFlowsWhoseCurveChangedUnderThemFindsTheNewBalance) 
     // However the run learns that its last results stood, the flows it keeps are the new balance's.
     for (const float tolerance : {0.05f, 1e-3f}) {
         SetUp();
-        std::vector<int> loop;
-        const int fan = build(FanShapes[0], Arrangement::One, 60 + 0.2 * tolerance, loop);
+        std::vector<int32_t> loop;
+        const int fan = build(FanShapes[0], Arrangements[0], 60 + 0.2 * tolerance, loop);
         MaxError = tolerance;
         CheckFanCurves();
         ASSERT_TRUE(Solve());

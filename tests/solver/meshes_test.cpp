@@ -25,13 +25,6 @@ std::vector<int> meshOf(int m) {
     return mesh;
 }
 
-int slotOfNumber(int number) {
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayNumber(a) == number)
-            return a;
-    return 0;
-}
-
 // A bridge from node 1 to the loop 2-3: nothing can flow through it, so it belongs to the tree.
 int bridgeNetwork(int kind) {
     AddAirway(0, 1, 0.5);
@@ -95,7 +88,7 @@ TEST(FormMeshes, FixedFlowTreeAirwayRestrictsFlowInEveryMode) {
         EXPECT_EQ(ErrorLevel, 1) << mode;
         ASSERT_EQ(LinesWith("\tFIX restricting flow").size(), 1u) << mode;
         EXPECT_EQ(LinesWith("\tFIX restricting flow")[0], std::to_string(bridge) + "\tFIX restricting flow");
-        EXPECT_EQ(AirwayComment(slotOfNumber(bridge)).trimmed(), "Bad Fix");
+        EXPECT_EQ(AirwayComment(SlotOfNumber(bridge)).trimmed(), "Bad Fix");
     }
 }
 
@@ -118,8 +111,8 @@ TEST(FormMeshes, BulkheadChordIsAFixedMeshWithNoFlow) {
         }
     }
     EXPECT_EQ(fixedMeshes, 1);
-    EXPECT_EQ(AirwayFlow(slotOfNumber(1000 + bulkhead)), 0.0f);
-    EXPECT_GT(AirwayFlow(slotOfNumber(1000 + fan)), 1.0f);
+    EXPECT_EQ(AirwayFlow(SlotOfNumber(1000 + bulkhead)), 0.0f);
+    EXPECT_GT(AirwayFlow(SlotOfNumber(1000 + fan)), 1.0f);
 }
 
 TEST(FormMeshes, TroubleshootingModesReportHeavyTreeAirways) {
@@ -149,8 +142,8 @@ TEST(FormMeshes, TroubleshootingModesReportHeavyTreeAirways) {
         EXPECT_EQ(MeshingFinding, 0);
         ASSERT_EQ(LinesWith(c.line).size(), 1u) << c.mode;
         EXPECT_EQ(LinesWith(c.line)[0], std::to_string(bridge) + "\t" + c.line);
-        EXPECT_EQ(AirwayComment(slotOfNumber(bridge)).trimmed(), c.comment);
-        EXPECT_NE(AirwayFlags(slotOfNumber(bridge)) & AirwayFlag::ErrorMark, 0);
+        EXPECT_EQ(AirwayComment(SlotOfNumber(bridge)).trimmed(), c.comment);
+        EXPECT_NE(AirwayFlags(SlotOfNumber(bridge)) & AirwayFlag::ErrorMark, 0);
     }
     // A plain run reports neither.
     NewNetwork();
@@ -172,7 +165,7 @@ TEST(FormMeshes, RemovingUnnecessaryBulkheadsMakesThemAutomatic) {
         EXPECT_TRUE(boxes.Done());
         EXPECT_EQ(ErrorLevel, 1);
         EXPECT_EQ(MeshCount, 0);
-        const int a = slotOfNumber(bridge);
+        const int a = SlotOfNumber(bridge);
         EXPECT_EQ(AirwayResistanceType(a), answer == VB::vbYes ? 0 : 1);
         EXPECT_EQ(AirwayResistance(a) < 1e9f, answer == VB::vbYes);
     }
