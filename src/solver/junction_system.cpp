@@ -85,33 +85,97 @@ constexpr double Balanced = 1e-10;
 // Solutions refined before one whose flows do not balance is refused.
 constexpr int Refinements = 2;
 
+// Column k's pivot: its grounding plus its weights to the rows below it (held as minus each weight). The
+// terms all have one sign, so summing them in four runs side by side loses nothing to the order, and the
+// four run at once instead of each waiting for the sum before it.
+double pivotOf(const double *column, const double *g, int k, int size) {
+    double run[4] = {g[k], 0, 0, 0};
+    int i = k + 1;
+    for (; i + 4 <= size; i += 4)
+        for (int r = 0; r < 4; ++r)
+            run[r] -= column[i + r];
+    for (; i < size; ++i)
+        run[0] -= column[i];
+    return (run[0] + run[1]) + (run[2] + run[3]);
+}
+
+// Column k over the root of its pivot, and each row below it given its share of the column's grounding.
+void scaleColumn(double *__restrict column, double *__restrict g, int k, int size, double root) {
+    const double share = g[k] / root;
+    for (int i = k + 1; i < size; ++i) {
+        column[i] /= root;
+        g[i] -= share * column[i];
+    }
+}
+
+// Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
+// both in one pass over each target so that it is read and written once; as taking them one after the
+// other does, term by term.
+void updateByTwo(double *f, int size, int k, int from, int to) {
+    const double *__restrict first = f + static_cast<std::ptrdiff_t>(k) * size;
+    const double *__restrict second = first + size;
+    for (int j = from; j < to; ++j) {
+        const double a = first[j], b = second[j];
+        double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
+        if (a == 0 && b == 0)
+            continue;
+        if (b == 0) {
+            for (int i = j + 1; i < size; ++i)
+                target[i] -= first[i] * a;
+        } else if (a == 0) {
+            for (int i = j + 1; i < size; ++i)
+                target[i] -= second[i] * b;
+        } else {
+            for (int i = j + 1; i < size; ++i)
+                target[i] = (target[i] - first[i] * a) - second[i] * b;
+        }
+    }
+}
+
+// Column k (scaled) taken out of columns from .. to - 1 on their rows below the diagonal.
+void updateByOne(double *f, int size, int k, int from, int to) {
+    const double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
+    for (int j = from; j < to; ++j) {
+        const double factor = column[j];
+        if (factor == 0)
+            continue;
+        double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
+        for (int i = j + 1; i < size; ++i)
+            target[i] -= column[i] * factor;
+    }
+}
+
 // Eliminates columns from .. to - 1 of a front of `size` rows (its lower triangle below the diagonal holds
 // minus the weights between its rows, g their groundings), updating columns up to updateTo - 1 on all their
 // rows. Each pivot is the column's grounding plus its weights, all terms positive; each row below it takes
 // its share of the column's grounding, as its weight to the column over the pivot. The columns are left
 // scaled as a Cholesky factor's (minus each weight over the root of the pivot), the pivot on the diagonal.
+// Columns are taken two at a time where two remain: the second is first updated by the first alone.
 bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
-    for (int k = from; k < to; ++k) {
+    auto start = [&](int k, double &root) {
         double *column = f + static_cast<std::ptrdiff_t>(k) * size;
-        double pivot = g[k];
-        for (int i = k + 1; i < size; ++i)
-            pivot -= column[i];
+        const double pivot = pivotOf(column, g, k, size);
         if (!(pivot > 0) || !std::isfinite(pivot))
             return false;
-        const double root = std::sqrt(pivot), share = g[k] / root;
+        root = std::sqrt(pivot);
         column[k] = pivot;
-        for (int i = k + 1; i < size; ++i) {
-            column[i] /= root;
-            g[i] -= share * column[i];
-        }
-        for (int j = k + 1; j < updateTo; ++j) {
-            const double factor = column[j];
-            if (factor == 0)
-                continue;
-            double *target = f + static_cast<std::ptrdiff_t>(j) * size;
-            for (int i = j + 1; i < size; ++i)
-                target[i] -= column[i] * factor;
-        }
+        scaleColumn(column, g, k, size, root);
+        return true;
+    };
+    int k = from;
+    for (double root = 0; k + 1 < to; k += 2) {
+        if (!start(k, root))
+            return false;
+        updateByOne(f, size, k, k + 1, k + 2);
+        if (!start(k + 1, root))
+            return false;
+        updateByTwo(f, size, k, k + 2, updateTo);
+    }
+    if (k < to) {
+        double root = 0;
+        if (!start(k, root))
+            return false;
+        updateByOne(f, size, k, k + 1, updateTo);
     }
     return true;
 }
@@ -119,7 +183,7 @@ bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
 // Columns from .. to - 1 as the solve uses them: below each pivot each row's weight to it over the pivot.
 void toWeightShares(double *f, int size, int from, int to) {
     for (int k = from; k < to; ++k) {
-        double *column = f + static_cast<std::ptrdiff_t>(k) * size;
+        double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
         const double root = std::sqrt(column[k]);
         for (int i = k + 1; i < size; ++i)
             column[i] = -column[i] / root;
