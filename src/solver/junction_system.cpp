@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 namespace {
@@ -100,10 +99,11 @@ double pivotOf(const double *column, const double *g, int k, int size) {
 }
 
 // Column k over the root of its pivot, and each row below it given its share of the column's grounding.
+// One division by the root, then products: a division costs many times what a product does.
 void scaleColumn(double *__restrict column, double *__restrict g, int k, int size, double root) {
-    const double share = g[k] / root;
+    const double inverse = 1 / root, share = g[k] * inverse;
     for (int i = k + 1; i < size; ++i) {
-        column[i] /= root;
+        column[i] *= inverse;
         g[i] -= share * column[i];
     }
 }
@@ -184,9 +184,9 @@ bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
 void toWeightShares(double *f, int size, int from, int to) {
     for (int k = from; k < to; ++k) {
         double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
-        const double root = std::sqrt(column[k]);
+        const double inverse = -1 / std::sqrt(column[k]);
         for (int i = k + 1; i < size; ++i)
-            column[i] = -column[i] / root;
+            column[i] *= inverse;
     }
 }
 
@@ -337,8 +337,15 @@ void JunctionSystem::analyse() {
         largestFront = std::max(largestFront, columns + below);
         blockStart_.push_back(blockStart_.back() + (columns + below) * columns);
     }
-    factor_.assign(blockStart_.back(), 0.0);
-    front_.assign(largestFront * largestFront, 0.0);
+    // Each front is worked where its block of the factor begins: its first columns are the block, and the
+    // rest of it, spilling over the blocks still to come, is moved to the stack before the next front.
+    std::size_t reach = blockStart_.back();
+    for (int s = 0; s < supernodes; ++s) {
+        const std::size_t size = static_cast<std::size_t>(superStart_[s + 1] - superStart_[s]) +
+                                 static_cast<std::size_t>(structureStart_[s + 1] - structureStart_[s]);
+        reach = std::max(reach, blockStart_[s] + size * size);
+    }
+    factor_.assign(reach, 0.0);
     frontGround_.assign(largestFront, 0.0);
     stack_.assign(largestStack, 0.0);
     updateAt_.assign(static_cast<std::size_t>(supernodes), 0);
@@ -383,8 +390,8 @@ bool JunctionSystem::Factorize() {
             relative_[first + k] = k;
         for (int k = 0; k < below; ++k)
             relative_[rows[k]] = columns + k;
-        Block front(front_.data(), size, size);
-        double *f = front_.data();
+        double *f = factor_.data() + blockStart_[s];
+        Block front(f, size, size);
         for (int j = 0; j < size; ++j) // only the lower triangle is read
             std::fill(f + static_cast<std::ptrdiff_t>(j) * size + j,
                       f + static_cast<std::ptrdiff_t>(j + 1) * size, 0.0);
@@ -432,8 +439,6 @@ bool JunctionSystem::Factorize() {
             std::copy_n(g + columns, below, stack_.begin() + static_cast<std::ptrdiff_t>(top));
             top += static_cast<std::size_t>(below);
         }
-        std::memcpy(factor_.data() + blockStart_[s], front_.data(),
-                    sizeof(double) * static_cast<std::size_t>(size) * columns);
         for (int k = 0; k < columns; ++k)
             grounded_[first + k] = g[k] / front(k, k);
     }
