@@ -214,6 +214,24 @@ bool partialFactor(Block front, double *g, int columns) {
     return true;
 }
 
+// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. The
+// largest is found in four runs side by side, so that no comparison waits for the one before it.
+int strongestOf(const double *share, int from, int to, double than) {
+    double most[4] = {than, than, than, than};
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+        for (int r = 0; r < 4; ++r)
+            most[r] = std::max(most[r], share[i + r]);
+    for (; i < to; ++i)
+        most[0] = std::max(most[0], share[i]);
+    const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+    if (!(largest > than))
+        return -1;
+    for (i = from; share[i] != largest; ++i) {
+    }
+    return i;
+}
+
 // a + b as two doubles, a given as two.
 void addTo(double &high, double &low, double b) {
     const double sum = high + b, part = sum - high;
@@ -481,13 +499,7 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
         for (int k = columns - 1; k >= 0; --k) {
             const double *share = block + static_cast<std::ptrdiff_t>(k) * size;
             const int at = first + k;
-            int strongest = -1;
-            double most = grounded_[at];
-            for (int i = k + 1; i < size; ++i)
-                if (share[i] > most) {
-                    most = share[i];
-                    strongest = i;
-                }
+            const int strongest = strongestOf(share, k + 1, size, grounded_[at]);
             double sum = y[at] / share[k];
             if (strongest < 0) {
                 hi[at] = lo[at] = 0;
