@@ -214,9 +214,19 @@ bool partialFactor(Block front, double *g, int columns) {
     return true;
 }
 
-// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. The
-// largest is found in four runs side by side, so that no comparison waits for the one before it.
+// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. In a
+// long column the largest is found in four runs side by side, so that no comparison waits for the one
+// before it.
 int strongestOf(const double *share, int from, int to, double than) {
+    if (to - from < 16) {
+        int strongest = -1;
+        for (int i = from; i < to; ++i)
+            if (share[i] > than) {
+                than = share[i];
+                strongest = i;
+            }
+        return strongest;
+    }
     double most[4] = {than, than, than, than};
     int i = from;
     for (; i + 4 <= to; i += 4)
@@ -491,6 +501,27 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
     auto rowOf = [&](int first, int columns, const int *rows, int i) {
         return i < columns ? first + i : rows[i - columns];
     };
+    // The sum over rows from .. to - 1 of a supernode of each row's share times its pressure less the base
+    // (two doubles each): its own columns, then the rows of its structure, each in four runs side by side.
+    auto sharedDifferences = [&](const double *share, int from, int to, int first, int columns,
+                                 const int *rows, double baseHigh, double baseLow) {
+        double run[4] = {0, 0, 0, 0};
+        auto add = [&](auto rowAt, int begin, int end) {
+            int i = begin;
+            for (; i + 4 <= end; i += 4)
+                for (int m = 0; m < 4; ++m) {
+                    const int r = rowAt(i + m);
+                    run[m] += share[i + m] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
+                }
+            for (; i < end; ++i) {
+                const int r = rowAt(i);
+                run[0] += share[i] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
+            }
+        };
+        add([&](int i) { return first + i; }, from, std::min(columns, to));
+        add([&](int i) { return rows[i - columns]; }, std::max(from, columns), to);
+        return (run[0] + run[1]) + (run[2] + run[3]);
+    };
     for (int s = supernodes - 1; s >= 0; --s) {
         const int first = superStart_[s], columns = superStart_[s + 1] - first;
         const int *rows = structure_.data() + structureStart_[s];
@@ -503,19 +534,13 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
             double sum = y[at] / share[k];
             if (strongest < 0) {
                 hi[at] = lo[at] = 0;
-                for (int i = k + 1; i < size; ++i) {
-                    const int r = rowOf(first, columns, rows, i);
-                    sum += share[i] * (hi[r] + lo[r]);
-                }
+                sum += sharedDifferences(share, k + 1, size, first, columns, rows, 0, 0);
                 addTo(hi[at], lo[at], sum);
                 continue;
             }
             const int next = rowOf(first, columns, rows, strongest);
             const double nextHigh = hi[next], nextLow = lo[next];
-            for (int i = k + 1; i < size; ++i) {
-                const int r = rowOf(first, columns, rows, i);
-                sum += share[i] * ((hi[r] - nextHigh) + (lo[r] - nextLow));
-            }
+            sum += sharedDifferences(share, k + 1, size, first, columns, rows, nextHigh, nextLow);
             hi[at] = nextHigh;
             lo[at] = nextLow;
             addTo(hi[at], lo[at], sum - grounded_[at] * (nextHigh + nextLow));
