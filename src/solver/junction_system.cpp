@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 
 namespace {
@@ -85,33 +84,98 @@ constexpr double Balanced = 1e-10;
 // Solutions refined before one whose flows do not balance is refused.
 constexpr int Refinements = 2;
 
+// Column k's pivot: its grounding plus its weights to the rows below it (held as minus each weight). The
+// terms all have one sign, so summing them in four runs side by side loses nothing to the order, and the
+// four run at once instead of each waiting for the sum before it.
+double pivotOf(const double *column, const double *g, int k, int size) {
+    double run[4] = {g[k], 0, 0, 0};
+    int i = k + 1;
+    for (; i + 4 <= size; i += 4)
+        for (int r = 0; r < 4; ++r)
+            run[r] -= column[i + r];
+    for (; i < size; ++i)
+        run[0] -= column[i];
+    return (run[0] + run[1]) + (run[2] + run[3]);
+}
+
+// Column k over the root of its pivot, and each row below it given its share of the column's grounding.
+// One division by the root, then products: a division costs many times what a product does.
+void scaleColumn(double *__restrict column, double *__restrict g, int k, int size, double root) {
+    const double inverse = 1 / root, share = g[k] * inverse;
+    for (int i = k + 1; i < size; ++i) {
+        column[i] *= inverse;
+        g[i] -= share * column[i];
+    }
+}
+
+// Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
+// both in one pass over each target so that it is read and written once; as taking them one after the
+// other does, term by term.
+void updateByTwo(double *f, int size, int k, int from, int to) {
+    const double *__restrict first = f + static_cast<std::ptrdiff_t>(k) * size;
+    const double *__restrict second = first + size;
+    for (int j = from; j < to; ++j) {
+        const double a = first[j], b = second[j];
+        double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
+        if (a == 0 && b == 0)
+            continue;
+        if (b == 0) {
+            for (int i = j + 1; i < size; ++i)
+                target[i] -= first[i] * a;
+        } else if (a == 0) {
+            for (int i = j + 1; i < size; ++i)
+                target[i] -= second[i] * b;
+        } else {
+            for (int i = j + 1; i < size; ++i)
+                target[i] = (target[i] - first[i] * a) - second[i] * b;
+        }
+    }
+}
+
+// Column k (scaled) taken out of columns from .. to - 1 on their rows below the diagonal.
+void updateByOne(double *f, int size, int k, int from, int to) {
+    const double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
+    for (int j = from; j < to; ++j) {
+        const double factor = column[j];
+        if (factor == 0)
+            continue;
+        double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
+        for (int i = j + 1; i < size; ++i)
+            target[i] -= column[i] * factor;
+    }
+}
+
 // Eliminates columns from .. to - 1 of a front of `size` rows (its lower triangle below the diagonal holds
 // minus the weights between its rows, g their groundings), updating columns up to updateTo - 1 on all their
 // rows. Each pivot is the column's grounding plus its weights, all terms positive; each row below it takes
 // its share of the column's grounding, as its weight to the column over the pivot. The columns are left
 // scaled as a Cholesky factor's (minus each weight over the root of the pivot), the pivot on the diagonal.
+// Columns are taken two at a time where two remain: the second is first updated by the first alone.
 bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
-    for (int k = from; k < to; ++k) {
+    auto start = [&](int k, double &root) {
         double *column = f + static_cast<std::ptrdiff_t>(k) * size;
-        double pivot = g[k];
-        for (int i = k + 1; i < size; ++i)
-            pivot -= column[i];
+        const double pivot = pivotOf(column, g, k, size);
         if (!(pivot > 0) || !std::isfinite(pivot))
             return false;
-        const double root = std::sqrt(pivot), share = g[k] / root;
+        root = std::sqrt(pivot);
         column[k] = pivot;
-        for (int i = k + 1; i < size; ++i) {
-            column[i] /= root;
-            g[i] -= share * column[i];
-        }
-        for (int j = k + 1; j < updateTo; ++j) {
-            const double factor = column[j];
-            if (factor == 0)
-                continue;
-            double *target = f + static_cast<std::ptrdiff_t>(j) * size;
-            for (int i = j + 1; i < size; ++i)
-                target[i] -= column[i] * factor;
-        }
+        scaleColumn(column, g, k, size, root);
+        return true;
+    };
+    int k = from;
+    for (double root = 0; k + 1 < to; k += 2) {
+        if (!start(k, root))
+            return false;
+        updateByOne(f, size, k, k + 1, k + 2);
+        if (!start(k + 1, root))
+            return false;
+        updateByTwo(f, size, k, k + 2, updateTo);
+    }
+    if (k < to) {
+        double root = 0;
+        if (!start(k, root))
+            return false;
+        updateByOne(f, size, k, k + 1, updateTo);
     }
     return true;
 }
@@ -119,10 +183,10 @@ bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
 // Columns from .. to - 1 as the solve uses them: below each pivot each row's weight to it over the pivot.
 void toWeightShares(double *f, int size, int from, int to) {
     for (int k = from; k < to; ++k) {
-        double *column = f + static_cast<std::ptrdiff_t>(k) * size;
-        const double root = std::sqrt(column[k]);
+        double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
+        const double inverse = -1 / std::sqrt(column[k]);
         for (int i = k + 1; i < size; ++i)
-            column[i] = -column[i] / root;
+            column[i] *= inverse;
     }
 }
 
@@ -148,6 +212,34 @@ bool partialFactor(Block front, double *g, int columns) {
         toWeightShares(f, size, from, to);
     }
     return true;
+}
+
+// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. In a
+// long column the largest is found in four runs side by side, so that no comparison waits for the one
+// before it.
+int strongestOf(const double *share, int from, int to, double than) {
+    if (to - from < 16) {
+        int strongest = -1;
+        for (int i = from; i < to; ++i)
+            if (share[i] > than) {
+                than = share[i];
+                strongest = i;
+            }
+        return strongest;
+    }
+    double most[4] = {than, than, than, than};
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+        for (int r = 0; r < 4; ++r)
+            most[r] = std::max(most[r], share[i + r]);
+    for (; i < to; ++i)
+        most[0] = std::max(most[0], share[i]);
+    const double largest = std::max(std::max(most[0], most[1]), std::max(most[2], most[3]));
+    if (!(largest > than))
+        return -1;
+    for (i = from; share[i] != largest; ++i) {
+    }
+    return i;
 }
 
 // a + b as two doubles, a given as two.
@@ -273,8 +365,15 @@ void JunctionSystem::analyse() {
         largestFront = std::max(largestFront, columns + below);
         blockStart_.push_back(blockStart_.back() + (columns + below) * columns);
     }
-    factor_.assign(blockStart_.back(), 0.0);
-    front_.assign(largestFront * largestFront, 0.0);
+    // Each front is worked where its block of the factor begins: its first columns are the block, and the
+    // rest of it, spilling over the blocks still to come, is moved to the stack before the next front.
+    std::size_t reach = blockStart_.back();
+    for (int s = 0; s < supernodes; ++s) {
+        const std::size_t size = static_cast<std::size_t>(superStart_[s + 1] - superStart_[s]) +
+                                 static_cast<std::size_t>(structureStart_[s + 1] - structureStart_[s]);
+        reach = std::max(reach, blockStart_[s] + size * size);
+    }
+    factor_.assign(reach, 0.0);
     frontGround_.assign(largestFront, 0.0);
     stack_.assign(largestStack, 0.0);
     updateAt_.assign(static_cast<std::size_t>(supernodes), 0);
@@ -319,8 +418,8 @@ bool JunctionSystem::Factorize() {
             relative_[first + k] = k;
         for (int k = 0; k < below; ++k)
             relative_[rows[k]] = columns + k;
-        Block front(front_.data(), size, size);
-        double *f = front_.data();
+        double *f = factor_.data() + blockStart_[s];
+        Block front(f, size, size);
         for (int j = 0; j < size; ++j) // only the lower triangle is read
             std::fill(f + static_cast<std::ptrdiff_t>(j) * size + j,
                       f + static_cast<std::ptrdiff_t>(j + 1) * size, 0.0);
@@ -368,8 +467,6 @@ bool JunctionSystem::Factorize() {
             std::copy_n(g + columns, below, stack_.begin() + static_cast<std::ptrdiff_t>(top));
             top += static_cast<std::size_t>(below);
         }
-        std::memcpy(factor_.data() + blockStart_[s], front_.data(),
-                    sizeof(double) * static_cast<std::size_t>(size) * columns);
         for (int k = 0; k < columns; ++k)
             grounded_[first + k] = g[k] / front(k, k);
     }
@@ -404,6 +501,27 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
     auto rowOf = [&](int first, int columns, const int *rows, int i) {
         return i < columns ? first + i : rows[i - columns];
     };
+    // The sum over rows from .. to - 1 of a supernode of each row's share times its pressure less the base
+    // (two doubles each): its own columns, then the rows of its structure, each in four runs side by side.
+    auto sharedDifferences = [&](const double *share, int from, int to, int first, int columns,
+                                 const int *rows, double baseHigh, double baseLow) {
+        double run[4] = {0, 0, 0, 0};
+        auto add = [&](auto rowAt, int begin, int end) {
+            int i = begin;
+            for (; i + 4 <= end; i += 4)
+                for (int m = 0; m < 4; ++m) {
+                    const int r = rowAt(i + m);
+                    run[m] += share[i + m] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
+                }
+            for (; i < end; ++i) {
+                const int r = rowAt(i);
+                run[0] += share[i] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
+            }
+        };
+        add([&](int i) { return first + i; }, from, std::min(columns, to));
+        add([&](int i) { return rows[i - columns]; }, std::max(from, columns), to);
+        return (run[0] + run[1]) + (run[2] + run[3]);
+    };
     for (int s = supernodes - 1; s >= 0; --s) {
         const int first = superStart_[s], columns = superStart_[s + 1] - first;
         const int *rows = structure_.data() + structureStart_[s];
@@ -412,29 +530,17 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
         for (int k = columns - 1; k >= 0; --k) {
             const double *share = block + static_cast<std::ptrdiff_t>(k) * size;
             const int at = first + k;
-            int strongest = -1;
-            double most = grounded_[at];
-            for (int i = k + 1; i < size; ++i)
-                if (share[i] > most) {
-                    most = share[i];
-                    strongest = i;
-                }
+            const int strongest = strongestOf(share, k + 1, size, grounded_[at]);
             double sum = y[at] / share[k];
             if (strongest < 0) {
                 hi[at] = lo[at] = 0;
-                for (int i = k + 1; i < size; ++i) {
-                    const int r = rowOf(first, columns, rows, i);
-                    sum += share[i] * (hi[r] + lo[r]);
-                }
+                sum += sharedDifferences(share, k + 1, size, first, columns, rows, 0, 0);
                 addTo(hi[at], lo[at], sum);
                 continue;
             }
             const int next = rowOf(first, columns, rows, strongest);
             const double nextHigh = hi[next], nextLow = lo[next];
-            for (int i = k + 1; i < size; ++i) {
-                const int r = rowOf(first, columns, rows, i);
-                sum += share[i] * ((hi[r] - nextHigh) + (lo[r] - nextLow));
-            }
+            sum += sharedDifferences(share, k + 1, size, first, columns, rows, nextHigh, nextLow);
             hi[at] = nextHigh;
             lo[at] = nextLow;
             addTo(hi[at], lo[at], sum - grounded_[at] * (nextHigh + nextLow));

@@ -81,9 +81,10 @@ private:
     std::vector<std::size_t> blockStart_, updateAt_;
     std::vector<double> factor_;
     std::vector<double> grounded_; // by place: each column's grounding over its pivot
-    // The dense front being factorised and its rows' groundings; updates waiting for their parent, each its
-    // strict lower triangle packed by column, then its rows' groundings.
-    std::vector<double> front_, frontGround_, stack_;
+    // The groundings of the rows of the front being factorised (the front itself is worked where its block
+    // of factor_ begins); updates waiting for their parent, each its strict lower triangle packed by
+    // column, then its rows' groundings.
+    std::vector<double> frontGround_, stack_;
     // A row's place in the current front; a child's rows' places in it; supernodes on the stack.
     std::vector<int> relative_, into_, waiting_;
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
