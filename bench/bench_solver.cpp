@@ -269,6 +269,7 @@ void BM_FactorizeAndSolveJunctions(benchmark::State &state) {
         solved = system.Factorize() && system.Solve(matrix.rhs, solution) && solved;
     state.counters["unknowns"] = static_cast<double>(matrix.rhs.size());
     state.counters["solved"] = solved;
+    state.counters["refinements"] = system.LastRefinements();
 }
 
 } // namespace

@@ -117,7 +117,7 @@ void updateByTwo(double *f, int size, int k, int from, int to) {
     for (int j = from; j < to; ++j) {
         const double a = first[j], b = second[j];
         double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
-        if (a == 0 && b == 0)
+        if (a == 0 && b == 0) // b is 0 beside a nonzero a only where a link's weight is 0
             continue;
         if (b == 0) {
             for (int i = j + 1; i < size; ++i)
@@ -581,6 +581,7 @@ bool JunctionSystem::Solve(const Eigen::VectorXd &rhs, Eigen::VectorXd &solution
         const double imbalance = residual(b_, scale);
         if (!std::isfinite(imbalance) || !std::isfinite(scale))
             return false;
+        lastRefinements_ = round;
         if (imbalance <= Balanced * scale)
             break;
         if (round == Refinements)

@@ -47,6 +47,9 @@ public:
     // After Solve: the pressure of unknown u less that of v, -1 standing for the reference, from the
     // solution's two doubles.
     double Drop(int u, int v) const;
+    // The refinements the last Solve made: none where the factor is true to its values, as it is unless
+    // they span many orders of magnitude.
+    int LastRefinements() const { return lastRefinements_; }
     // Changes whenever the values or the factor may change (ClearValues, Factorize, a new pattern): a
     // factor and the values it was made from stand together while it does not.
     uint64_t Generation() const { return generation_; }
@@ -89,4 +92,5 @@ private:
     std::vector<int> relative_, into_, waiting_;
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
     uint64_t generation_ = 0;
+    int lastRefinements_ = 0;
 };

@@ -67,7 +67,7 @@ Pattern renumbered(const Pattern &p, uint32_t seed) {
 // Solves a weighted Laplacian of the links held to the reference by `held` at every unknown, in the system
 // given (which keeps its order from the pattern before); the largest residual of the matrix worked out from
 // the links and weights, relative to the right-hand side. Negative when the system refuses the matrix.
-double solvedResidual(JunctionSystem &system, const Pattern &p, double held, uint32_t seed) {
+double solvedResidual(JunctionSystem &system, const Pattern &p, double held, uint32_t seed, int zeroEvery = 0) {
     system.Define(p.identity, p.links);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> weight(0.5, 2.0), side(-1.0, 1.0);
@@ -76,7 +76,7 @@ double solvedResidual(JunctionSystem &system, const Pattern &p, double held, uin
     system.ClearValues();
     for (std::size_t k = 0; k < p.links.size(); ++k) {
         const auto [u, v] = p.links[k];
-        w[k] = weight(random);
+        w[k] = zeroEvery > 0 && k % zeroEvery == 0 ? 0.0 : weight(random);
         diagonal[u] += w[k];
         diagonal[v] += w[k];
         const int slot = system.Link(u, v);
@@ -122,6 +122,7 @@ TEST(JunctionSystem, SolvesItsMatrixWhateverTheOrderAndOnlyAnUnchangedPatternKee
         Pattern pattern;
         double held; // each unknown's grounding
         bool positiveDefinite;
+        int zeroEvery = 0; // links of weight 0 that the pattern still holds
     } cases[] = {
         {"a chain and, apart from it, a star", chainAndStar(300), 1e-3, true},
         {"level grids joined at every junction", grids, 1e-3, true},
@@ -129,17 +130,19 @@ TEST(JunctionSystem, SolvesItsMatrixWhateverTheOrderAndOnlyAnUnchangedPatternKee
         {"the same grids numbered otherwise", renumbered(grids, 2), 1e-3, true},
         {"the same junctions with one link more", oneMore, 1e-3, true},
         {"level grids joined at every other junction", levelGrids(20, 4, 2), 1e-6, true},
+        {"the grids with every third link of weight 0", grids, 1e-3, true, 3},
         {"a junction pulled below the reference", chainAndStar(50), -3.0, false},
     };
     JunctionSystem system;
     for (const auto &c : cases) {
-        const double residual = solvedResidual(system, c.pattern, c.held, 11);
+        const double residual = solvedResidual(system, c.pattern, c.held, 11, c.zeroEvery);
         if (!c.positiveDefinite) {
             EXPECT_LT(residual, 0) << c.what;
             continue;
         }
         EXPECT_GE(residual, 0) << c.what;
         EXPECT_LT(residual, 1e-9) << c.what;
+        EXPECT_EQ(system.LastRefinements(), 0) << c.what << ": the factor is not true to its values";
     }
 }
 
@@ -269,7 +272,8 @@ Pattern chain(int n) {
 } // namespace
 
 // Weights over twenty orders of magnitude: every pivot is formed without a subtraction and the flows of
-// the heaviest links keep their digits, in the loops of small fronts and the blocked kernel of large ones.
+// the heaviest links keep their digits, in the loops of small fronts and the blocked kernel of large ones,
+// from the factor alone without a refinement.
 TEST(JunctionSystem, WeightsSpanningTwentyOrdersGiveTheFlowsOfTheChosenSolution) {
     const struct {
         const char *what;
@@ -295,6 +299,7 @@ TEST(JunctionSystem, WeightsSpanningTwentyOrdersGiveTheFlowsOfTheChosenSolution)
             const double error = wideWeightsFlowError(system, c.pattern, seed);
             EXPECT_GE(error, 0) << c.what << ", seed " << seed << ": refused";
             EXPECT_LT(error, 1e-9) << c.what << ", seed " << seed;
+            EXPECT_EQ(system.LastRefinements(), 0) << c.what << ", seed " << seed << ": the factor is not true";
         }
 }
 
