@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
-#include <optional>
 
 namespace {
 
@@ -90,9 +89,7 @@ public:
     Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered,
               const FactoredSlopes *factored)
         : flow_(flow), factored_(factored),
-          built_(numbered != nullptr ? std::nullopt
-                                     : std::optional(NumberJunctions(RolesOfCorrectedMeshes()))),
-          numbering_(numbered != nullptr ? *numbered : *built_) {}
+          numbering_(numbered, RolesOfCorrectedMeshes) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -371,7 +368,7 @@ private:
     // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
     void number() {
         const int n = AirwayCount, nodes = NodeCount;
-        const JunctionNumbering &numbering = numbering_;
+        const JunctionNumbering &numbering = numbering_.Get();
         ringsOfTies_ = !numbering.rings.empty();
         unknowns_ = numbering.unknowns;
         int surface = 0;
@@ -630,19 +627,18 @@ private:
 
     const std::vector<double> &flow_;
     const FactoredSlopes *factored_;         // the last whole-network solve's factor, where the run has one
-    std::optional<JunctionNumbering> built_; // where the run has no numbering of its own
-    const JunctionNumbering &numbering_;     // the run's numbering, or built_
+    const NumberingInUse numbering_;
     double floorFlow_ = 0;                   // m³/s
     double tolerance_ = 0;                   // m³/s, as the certificate holds it
     double region_ = 0; // m³/s: how far from the flows the balance may lie for them to be balanced
     std::vector<FanLaw> fans_;
     std::vector<int> fanOf_; // by slot: the fan law, -1 for none
     bool tooManyCombinations_ = false;
-    const std::vector<int> &freeAirways_ = numbering_.freeAirways;
+    const std::vector<int> &freeAirways_ = numbering_.Get().freeAirways;
     bool ringsOfTies_ = false;
     std::vector<Branch> branches_;
     std::vector<uint8_t> inForest_; // by branch: it lies on the walk, its residual 0
-    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.ties; // outward from each group's root
+    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.Get().ties; // outward from each group's root
     std::vector<WalkStep> walk_;
     std::vector<long double> potential_; // Pa, by junction
     std::vector<double> excess_;         // m³/s, by junction

@@ -84,18 +84,23 @@ constexpr double Balanced = 1e-10;
 // Solutions refined before one whose flows do not balance is refused.
 constexpr int Refinements = 2;
 
-// Column k's pivot: its grounding plus its weights to the rows below it (held as minus each weight). The
-// terms all have one sign, so summing them in four runs side by side loses nothing to the order, and the
-// four run at once instead of each waiting for the sum before it.
-double pivotOf(const double *column, const double *g, int k, int size) {
-    double run[4] = {g[k], 0, 0, 0};
-    int i = k + 1;
-    for (; i + 4 <= size; i += 4)
+// The sum of term(i) over i = from .. to - 1, added in four runs side by side so that no add waits for the
+// one before it. Where the terms have one sign, as a pivot's do, the order costs no accuracy.
+template <typename Term>
+double sumInFourRuns(int from, int to, Term term) {
+    double run[4] = {0, 0, 0, 0};
+    int i = from;
+    for (; i + 4 <= to; i += 4)
         for (int r = 0; r < 4; ++r)
-            run[r] -= column[i + r];
-    for (; i < size; ++i)
-        run[0] -= column[i];
+            run[r] += term(i + r);
+    for (; i < to; ++i)
+        run[0] += term(i);
     return (run[0] + run[1]) + (run[2] + run[3]);
+}
+
+// Column k's pivot: its grounding plus its weights to the rows below it (held as minus each weight).
+double pivotOf(const double *column, const double *g, int k, int size) {
+    return g[k] - sumInFourRuns(k + 1, size, [&](int i) { return column[i]; });
 }
 
 // Column k over the root of its pivot, and each row below it given its share of the column's grounding.
@@ -502,25 +507,12 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
         return i < columns ? first + i : rows[i - columns];
     };
     // The sum over rows from .. to - 1 of a supernode of each row's share times its pressure less the base
-    // (two doubles each): its own columns, then the rows of its structure, each in four runs side by side.
+    // (two doubles each): its own columns, then the rows of its structure.
     auto sharedDifferences = [&](const double *share, int from, int to, int first, int columns,
                                  const int *rows, double baseHigh, double baseLow) {
-        double run[4] = {0, 0, 0, 0};
-        auto add = [&](auto rowAt, int begin, int end) {
-            int i = begin;
-            for (; i + 4 <= end; i += 4)
-                for (int m = 0; m < 4; ++m) {
-                    const int r = rowAt(i + m);
-                    run[m] += share[i + m] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
-                }
-            for (; i < end; ++i) {
-                const int r = rowAt(i);
-                run[0] += share[i] * ((hi[r] - baseHigh) + (lo[r] - baseLow));
-            }
-        };
-        add([&](int i) { return first + i; }, from, std::min(columns, to));
-        add([&](int i) { return rows[i - columns]; }, std::max(from, columns), to);
-        return (run[0] + run[1]) + (run[2] + run[3]);
+        auto term = [&](int i, int r) { return share[i] * ((hi[r] - baseHigh) + (lo[r] - baseLow)); };
+        return sumInFourRuns(from, std::min(columns, to), [&](int i) { return term(i, first + i); }) +
+               sumInFourRuns(std::max(from, columns), to, [&](int i) { return term(i, rows[i - columns]); });
     };
     for (int s = supernodes - 1; s >= 0; --s) {
         const int first = superStart_[s], columns = superStart_[s + 1] - first;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <optional>
 
 namespace {
 
@@ -295,8 +294,7 @@ public:
     NewtonSolve(std::vector<double> &flow, const std::vector<SolveRole> &role, double tolerance,
                 const CarryThroughMeshes &carry, JunctionSystem &junctions, const JunctionNumbering *numbered)
         : flow_(flow), tolerance_(tolerance), carry_(carry),
-          built_(numbered != nullptr ? std::nullopt : std::optional(NumberJunctions(role))),
-          numbering_(numbered != nullptr ? *numbered : *built_), system_(junctions) {
+          numbering_(numbered, [&] { return role; }), system_(junctions) {
         number();
     }
 
@@ -366,7 +364,7 @@ private:
     void number() {
         const int n = AirwayCount;
         const int nodes = NodeCount;
-        const JunctionNumbering &numbering = numbering_;
+        const JunctionNumbering &numbering = numbering_.Get();
         unknowns_ = numbering.unknowns;
         branches_.reserve(numbering.branches.size());
         for (const JunctionNumbering::Branch &numbered : numbering.branches) {
@@ -700,12 +698,11 @@ private:
     std::vector<double> &flow_;
     double tolerance_; // m³/s
     const CarryThroughMeshes &carry_;
-    std::optional<JunctionNumbering> built_; // where the run has no numbering of its own
-    const JunctionNumbering &numbering_;     // the run's numbering, or built_
+    const NumberingInUse numbering_;
     std::vector<Branch> branches_;
-    const std::vector<Tie> &ties_ = numbering_.ties;
-    const std::vector<Ring> &rings_ = numbering_.rings;
-    const std::vector<int> &freeAirways_ = numbering_.freeAirways;
+    const std::vector<Tie> &ties_ = numbering_.Get().ties;
+    const std::vector<Ring> &rings_ = numbering_.Get().rings;
+    const std::vector<int> &freeAirways_ = numbering_.Get().freeAirways;
     std::vector<FanCurvePoints> curves_;
     std::vector<TreeStep> treeInOrder_; // the meshes' tree, each junction after its parent
     int unknowns_ = 0;

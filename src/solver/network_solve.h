@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,22 @@ struct JunctionNumbering {
     std::vector<std::pair<int, int>> links; // the unknowns each branch joins (none to itself)
 };
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role);
+// The run's numbering where it has one, else one made here from the roles that roles() gives: what a
+// whole-network solve or a certificate reads for as long as it works.
+class NumberingInUse {
+public:
+    template <typename Roles>
+    NumberingInUse(const JunctionNumbering *run, Roles roles)
+        : built_(run != nullptr ? std::nullopt : std::optional(NumberJunctions(roles()))),
+          use_(run != nullptr ? *run : *built_) {}
+    NumberingInUse(const NumberingInUse &) = delete;
+    NumberingInUse &operator=(const NumberingInUse &) = delete;
+    const JunctionNumbering &Get() const { return use_; }
+
+private:
+    std::optional<JunctionNumbering> built_;
+    const JunctionNumbering &use_;
+};
 // Each airway's role (by slot) as the meshes formed last give it: the airways of every corrected mesh free,
 // its first the chord; every other airway known.
 std::vector<SolveRole> RolesOfCorrectedMeshes();
