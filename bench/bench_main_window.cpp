@@ -25,6 +25,7 @@
 #include "solver/simulation_ui.h"
 
 #include "answer_no.h"
+#include "level_without_resistance.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -13,6 +13,7 @@
 #include "solver/simulation_ui.h"
 
 #include "bench_network.h"
+#include "level_without_resistance.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -480,22 +479,4 @@ bool AddLeakage(double share, uint32_t seed) {
         AirwayName(a) = "Stopping " + std::to_string(a);
     }
     return true;
-}
-
-int TypeLevelWithoutResistance(int level) {
-    std::set<int32_t, std::greater<>> heights;
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayStart(3, a) == AirwayEnd(3, a))
-            heights.insert(AirwayStart(3, a));
-    if (level < 1 || level > static_cast<int>(heights.size()))
-        return 0;
-    const int32_t height = *std::next(heights.begin(), level - 1);
-    int typed = 0;
-    for (int a = 1; a <= AirwayCount; ++a)
-        if (AirwayStart(3, a) == height && AirwayEnd(3, a) == height) {
-            AirwayResistance(a) = 1e-10F;
-            AirwayResistanceType(a) = TypedPreset;
-            ++typed;
-        }
-    return typed;
 }

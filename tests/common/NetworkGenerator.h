@@ -39,10 +39,6 @@ GeneratedMine GenerateMultiLevelMine(int airways, uint32_t seed);
 // make 32,304 airways. Grows MaxAirways when needed; the same seed gives the same mine.
 void GenerateGridMine(int levels, int side, int raiseEvery, uint32_t seed);
 
-// Types a resistance of 1e-10 Ns²/m⁸ into every level airway (both ends at one height) of the `level`-th
-// height from the top, as a user who wants a level without resistance does; returns how many it typed.
-int TypeLevelWithoutResistance(int level);
-
 // Adds leakage airways (stoppings), resistance 10^U(3, 7) Ns²/m⁸ each, until they make up `share` of the
 // airways: each across a junction of a level and one of its sixteen nearest on that level that no airway
 // joins to it yet. False where too few such pairs of junctions are left for the share asked.
