@@ -219,8 +219,8 @@ bool partialFactor(Block front, double *g, int columns) {
     return true;
 }
 
-// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. In a
-// long column the largest is found in four runs side by side, so that no comparison waits for the one
+// Of share[from] .. share[to - 1], the first that is largest where it exceeds `than`; -1 where none does. In
+// a long column the largest is found in four runs side by side, so that no comparison waits for the one
 // before it.
 int strongestOf(const double *share, int from, int to, double than) {
     if (to - from < 16) {
@@ -385,6 +385,8 @@ void JunctionSystem::analyse() {
     waiting_.reserve(static_cast<std::size_t>(supernodes));
     relative_.assign(static_cast<std::size_t>(n), 0);
     into_.assign(largestFront, 0);
+    frontHigh_.assign(largestFront, 0.0);
+    frontLow_.assign(largestFront, 0.0);
     for (std::vector<double> *byPlace : {&grounded_, &ground_, &b_, &r_, &y_, &hi_, &lo_, &dhi_, &dlo_})
         byPlace->assign(static_cast<std::size_t>(n), 0.0);
 }
@@ -483,59 +485,73 @@ void JunctionSystem::substitute(const std::vector<double> &b, std::vector<double
     const int supernodes = static_cast<int>(superStart_.size()) - 1;
     std::vector<double> &y = y_;
     y = b;
-    // Forward: what each eliminated unknown takes in passes on to the rows below it by their shares.
+    // Forward: what each eliminated unknown takes in passes on to the rows below it by their shares. A
+    // supernode's rows are gathered side by side once, so that its columns pass on to them directly, and
+    // each row takes the same terms in the same order as when they are passed on one by one.
+    double *gathered = frontHigh_.data();
     for (int s = 0; s < supernodes; ++s) {
         const int first = superStart_[s], columns = superStart_[s + 1] - first;
         const int *rows = structure_.data() + structureStart_[s];
-        const int size = columns + structureStart_[s + 1] - structureStart_[s];
+        const int below = structureStart_[s + 1] - structureStart_[s], size = columns + below;
         const double *block = factor_.data() + blockStart_[s];
+        for (int i = 0; i < below; ++i)
+            gathered[i] = y[rows[i]];
         for (int k = 0; k < columns; ++k) {
             const double *share = block + static_cast<std::ptrdiff_t>(k) * size, taken = y[first + k];
             if (taken == 0)
                 continue;
             for (int i = k + 1; i < columns; ++i)
                 y[first + i] += share[i] * taken;
-            for (int i = columns; i < size; ++i)
-                y[rows[i - columns]] += share[i] * taken;
+            const double *__restrict rowShare = share + columns;
+            double *__restrict row = gathered;
+            for (int i = 0; i < below; ++i)
+                row[i] += rowShare[i] * taken;
         }
+        for (int i = 0; i < below; ++i)
+            y[rows[i]] = gathered[i];
     }
     // Back: each unknown's pressure as its difference from that of the row it is joined to most strongly,
     // the weighted mean of the other rows' differences from it less the grounding's share of it; or, where
     // the grounding holds it most strongly, as the weighted mean of the rows' pressures. So no share's
     // rounding scales a drop larger than the one its own link carries.
-    auto rowOf = [&](int first, int columns, const int *rows, int i) {
-        return i < columns ? first + i : rows[i - columns];
-    };
-    // The sum over rows from .. to - 1 of a supernode of each row's share times its pressure less the base
-    // (two doubles each): its own columns, then the rows of its structure.
-    auto sharedDifferences = [&](const double *share, int from, int to, int first, int columns,
-                                 const int *rows, double baseHigh, double baseLow) {
-        auto term = [&](int i, int r) { return share[i] * ((hi[r] - baseHigh) + (lo[r] - baseLow)); };
-        return sumInFourRuns(from, std::min(columns, to), [&](int i) { return term(i, first + i); }) +
-               sumInFourRuns(std::max(from, columns), to, [&](int i) { return term(i, rows[i - columns]); });
+    // A supernode's pressures as two doubles side by side, its own columns first, then its rows gathered
+    // once: the sums over a column's rows below its diagonal, its own columns' and then its rows', each in
+    // four runs.
+    double *high = frontHigh_.data(), *low = frontLow_.data();
+    auto sharedDifferences = [&](const double *share, int from, int to, int columns, double baseHigh,
+                                 double baseLow) {
+        auto term = [&](int i) { return share[i] * ((high[i] - baseHigh) + (low[i] - baseLow)); };
+        return sumInFourRuns(from, std::min(columns, to), term) +
+               sumInFourRuns(std::max(from, columns), to, term);
     };
     for (int s = supernodes - 1; s >= 0; --s) {
         const int first = superStart_[s], columns = superStart_[s + 1] - first;
         const int *rows = structure_.data() + structureStart_[s];
         const int size = columns + structureStart_[s + 1] - structureStart_[s];
         const double *block = factor_.data() + blockStart_[s];
+        for (int i = columns; i < size; ++i) {
+            high[i] = hi[rows[i - columns]];
+            low[i] = lo[rows[i - columns]];
+        }
         for (int k = columns - 1; k >= 0; --k) {
             const double *share = block + static_cast<std::ptrdiff_t>(k) * size;
             const int at = first + k;
             const int strongest = strongestOf(share, k + 1, size, grounded_[at]);
             double sum = y[at] / share[k];
+            double &h = high[k], &l = low[k];
             if (strongest < 0) {
-                hi[at] = lo[at] = 0;
-                sum += sharedDifferences(share, k + 1, size, first, columns, rows, 0, 0);
-                addTo(hi[at], lo[at], sum);
-                continue;
+                h = l = 0;
+                sum += sharedDifferences(share, k + 1, size, columns, 0, 0);
+                addTo(h, l, sum);
+            } else {
+                const double nextHigh = high[strongest], nextLow = low[strongest];
+                sum += sharedDifferences(share, k + 1, size, columns, nextHigh, nextLow);
+                h = nextHigh;
+                l = nextLow;
+                addTo(h, l, sum - grounded_[at] * (nextHigh + nextLow));
             }
-            const int next = rowOf(first, columns, rows, strongest);
-            const double nextHigh = hi[next], nextLow = lo[next];
-            sum += sharedDifferences(share, k + 1, size, first, columns, rows, nextHigh, nextLow);
-            hi[at] = nextHigh;
-            lo[at] = nextLow;
-            addTo(hi[at], lo[at], sum - grounded_[at] * (nextHigh + nextLow));
+            hi[at] = h;
+            lo[at] = l;
         }
     }
 }

@@ -91,6 +91,7 @@ private:
     // A row's place in the current front; a child's rows' places in it; supernodes on the stack.
     std::vector<int> relative_, into_, waiting_;
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
+    std::vector<double> frontHigh_, frontLow_; // by a supernode's row: what the solve works on side by side
     uint64_t generation_ = 0;
     int lastRefinements_ = 0;
 };
