@@ -14,7 +14,6 @@
 #include <functional>
 #include <limits>
 #include <queue>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +32,29 @@ void sizeTerms() {
         fanTerm.assign(n, 0.0);
         fixingTerm.assign(n, 0.0);
     }
+}
+
+// Slots 1 .. AirwayCount with their keys, in ascending order of (key, slot).
+std::vector<std::pair<Currency, int>> slotsByKey(const VBArray<Currency> &key) {
+    std::vector<std::pair<Currency, int>> sorted;
+    sorted.reserve(static_cast<std::size_t>(AirwayCount));
+    for (int a = 1; a <= AirwayCount; ++a)
+        sorted.emplace_back(key(a), a);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The first slot whose start key is `key`, the airways in descending order of start key; 0 where none.
+int firstStarting(Currency key) {
+    int low = 1, high = AirwayCount + 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (AirwayStartKey(middle) > key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low <= AirwayCount && AirwayStartKey(low) == key ? low : 0;
 }
 
 template <typename T> void permute(std::vector<T> &values, const std::vector<int> &order) {
@@ -228,11 +250,6 @@ void ResolvePressures() {
     if (!anySurfaceStart)
         return;
 
-    // The first slot of each run of equal start keys.
-    std::unordered_map<Currency, int> firstStarting;
-    firstStarting.reserve(n);
-    for (int a = n; a >= 1; --a)
-        firstStarting[AirwayStartKey(a)] = a;
     // Whole passes in slot order until nothing changes: a node takes its pressure from the first resolved
     // airway into it that the passes reach. Each airway passes its pressure on once, so the passes are
     // replayed with a heap of the slots still due in this pass and a list of those due in the next.
@@ -247,11 +264,11 @@ void ResolvePressures() {
             thisPass.pop();
             if (AirwayEndKey(a) == SurfaceNodeKey)
                 continue;
-            const auto found = firstStarting.find(AirwayEndKey(a));
-            if (found == firstStarting.end())
+            const int found = firstStarting(AirwayEndKey(a));
+            if (found == 0)
                 continue;
             const float p = AirwayEndPressure(a);
-            for (int b = found->second; b <= n && AirwayStartKey(b) == AirwayEndKey(a); ++b) {
+            for (int b = found; b <= n && AirwayStartKey(b) == AirwayEndKey(a); ++b) {
                 if (AirwayEndPressure(b) != Unresolved)
                     continue;
                 AirwayStartPressure(b) = p;
@@ -309,14 +326,9 @@ void ReverseFixedDirection() {
 
 void BuildConnections() {
     const int n = AirwayCount;
-    // Slots by end key and by start key, each in slot order.
-    std::unordered_map<Currency, std::vector<int>> endingAt, startingAt;
-    endingAt.reserve(n);
-    startingAt.reserve(n);
-    for (int a = 1; a <= n; ++a) {
-        endingAt[AirwayEndKey(a)].push_back(a);
-        startingAt[AirwayStartKey(a)].push_back(a);
-    }
+    // Slots by end key and by start key: each run of one key in slot order.
+    const std::vector<std::pair<Currency, int>> endingAt = slotsByKey(AirwayEndKey),
+                                                startingAt = slotsByKey(AirwayStartKey);
     int32_t p = 0;
     auto append = [&p](int j) {
         if (AirwayLinkList.size() == 0 || p > AirwayLinkList.UBound())
@@ -324,15 +336,15 @@ void BuildConnections() {
         AirwayLinkList(p) = j;
         ++p;
     };
-    auto listRuns = [&](int direction, const std::unordered_map<Currency, std::vector<int>> &byKey,
+    auto listRuns = [&](int direction, const std::vector<std::pair<Currency, int>> &byKey,
                         const VBArray<Currency> &ownKey) {
         for (int a = 1; a <= n; ++a) {
             AirwayLinks(direction, 1, a) = p;
-            const auto found = byKey.find(ownKey(a));
-            if (found != byKey.end())
-                for (int j : found->second)
-                    if (j != a)
-                        append(j);
+            const Currency key = ownKey(a);
+            for (auto at = std::lower_bound(byKey.begin(), byKey.end(), std::pair<Currency, int>{key, 0});
+                 at != byKey.end() && at->first == key; ++at)
+                if (at->second != a)
+                    append(at->second);
             AirwayLinks(direction, 2, a) = p - 1;
         }
     };
