@@ -161,8 +161,25 @@ void formChordMeshes() {
             ++chords;
     if (MeshStart.size() == 0 || MeshStart.UBound() < chords + 1)
         MeshStart.ReDim(Bounds{0, chords + 1});
-    // Position of each tree airway in the current mesh's first path (valid when its mesh mark matches).
-    std::vector<int> firstPos(n + 1, 0), mark(n + 1, 0);
+    // Each node's depth in its tree, so that a mesh's two paths climb only to where they meet; a node the
+    // checks did not number counts as a root of its own.
+    const int nodes = NodeCount;
+    auto treeAirwayOf = [nodes](int v) { return v >= 1 && v <= nodes ? NodeTreeAirway(v) : 0; };
+    std::vector<int> depth(static_cast<std::size_t>(nodes) + 1, -1), climbed;
+    depth[0] = 0;
+    for (int v = 1; v <= nodes; ++v) {
+        int node = v;
+        climbed.clear();
+        while (depth[node] < 0 && NodeTreeAirway(node) != 0) {
+            climbed.push_back(node);
+            node = parentOf(NodeTreeAirway(node));
+        }
+        if (depth[node] < 0)
+            depth[node] = 0;
+        for (auto it = climbed.rbegin(); it != climbed.rend(); ++it)
+            depth[*it] = depth[node] + 1 + static_cast<int>(it - climbed.rbegin());
+    }
+    auto depthOf = [&](int v) { return v >= 1 && v <= nodes ? depth[v] : 0; };
     std::vector<int> second;
     MeshCount = 0;
     int p = 1;
@@ -182,23 +199,27 @@ void formChordMeshes() {
         ++MeshCount;
         MeshStart(MeshCount) = p;
         write(AirwayEndNode(a) < 0 ? -a : a);
-        int node = std::abs(AirwayEndNode(a));
-        for (int c = NodeTreeAirway(node); c != 0; c = NodeTreeAirway(node)) {
-            firstPos[std::abs(c)] = p;
-            mark[std::abs(c)] = MeshCount;
-            write(c);
-            node = parentOf(c);
-        }
+        // The tree airways from the chord's end up to where the path from its start meets it, then those
+        // from its start up to there, against the chord.
+        int up = std::abs(AirwayEndNode(a)), down = std::abs(AirwayStartNode(a));
         second.clear();
-        node = std::abs(AirwayStartNode(a));
-        for (int c = NodeTreeAirway(node); c != 0; c = NodeTreeAirway(node)) {
-            if (mark[std::abs(c)] == MeshCount) {
-                // The paths share everything from here to the root.
-                p = firstPos[std::abs(c)];
-                break;
-            }
+        auto climbEnd = [&] {
+            const int c = treeAirwayOf(up);
+            write(c);
+            up = parentOf(c);
+        };
+        auto climbStart = [&] {
+            const int c = treeAirwayOf(down);
             second.push_back(c);
-            node = parentOf(c);
+            down = parentOf(c);
+        };
+        while (depthOf(up) > depthOf(down))
+            climbEnd();
+        while (depthOf(down) > depthOf(up))
+            climbStart();
+        while (up != down && treeAirwayOf(up) != 0 && treeAirwayOf(down) != 0) {
+            climbEnd();
+            climbStart();
         }
         for (auto it = second.rbegin(); it != second.rend(); ++it)
             write(-*it);
