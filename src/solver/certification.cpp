@@ -88,8 +88,7 @@ class Certifier {
 public:
     Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered,
               const FactoredSlopes *factored)
-        : flow_(flow), factored_(factored),
-          numbering_(numbered, RolesOfCorrectedMeshes) {}
+        : flow_(flow), factored_(factored), numbering_(numbered, RolesOfCorrectedMeshes) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -626,11 +625,11 @@ private:
     }
 
     const std::vector<double> &flow_;
-    const FactoredSlopes *factored_;         // the last whole-network solve's factor, where the run has one
+    const FactoredSlopes *factored_; // the last whole-network solve's factor, where the run has one
     const NumberingInUse numbering_;
-    double floorFlow_ = 0;                   // m³/s
-    double tolerance_ = 0;                   // m³/s, as the certificate holds it
-    double region_ = 0; // m³/s: how far from the flows the balance may lie for them to be balanced
+    double floorFlow_ = 0; // m³/s
+    double tolerance_ = 0; // m³/s, as the certificate holds it
+    double region_ = 0;    // m³/s: how far from the flows the balance may lie for them to be balanced
     std::vector<FanLaw> fans_;
     std::vector<int> fanOf_; // by slot: the fan law, -1 for none
     bool tooManyCombinations_ = false;
@@ -638,7 +637,8 @@ private:
     bool ringsOfTies_ = false;
     std::vector<Branch> branches_;
     std::vector<uint8_t> inForest_; // by branch: it lies on the walk, its residual 0
-    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.Get().ties; // outward from each group's root
+    // Outward from each group's root.
+    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.Get().ties;
     std::vector<WalkStep> walk_;
     std::vector<long double> potential_; // Pa, by junction
     std::vector<double> excess_;         // m³/s, by junction

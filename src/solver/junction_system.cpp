@@ -86,8 +86,7 @@ constexpr int Refinements = 2;
 
 // The sum of term(i) over i = from .. to - 1, added in four runs side by side so that no add waits for the
 // one before it. Where the terms have one sign, as a pivot's do, the order costs no accuracy.
-template <typename Term>
-double sumInFourRuns(int from, int to, Term term) {
+template <typename Term> double sumInFourRuns(int from, int to, Term term) {
     double run[4] = {0, 0, 0, 0};
     int i = from;
     for (; i + 4 <= to; i += 4)
@@ -113,6 +112,12 @@ void scaleColumn(double *__restrict column, double *__restrict g, int k, int siz
     }
 }
 
+// A scaled column times factor taken out of target on rows from .. to - 1.
+void takeOut(double *__restrict target, const double *__restrict column, double factor, int from, int to) {
+    for (int i = from; i < to; ++i)
+        target[i] -= column[i] * factor;
+}
+
 // Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
 // both in one pass over each target so that it is read and written once; as taking them one after the
 // other does, term by term.
@@ -125,11 +130,9 @@ void updateByTwo(double *f, int size, int k, int from, int to) {
         if (a == 0 && b == 0) // b is 0 beside a nonzero a only where a link's weight is 0
             continue;
         if (b == 0) {
-            for (int i = j + 1; i < size; ++i)
-                target[i] -= first[i] * a;
+            takeOut(target, first, a, j + 1, size);
         } else if (a == 0) {
-            for (int i = j + 1; i < size; ++i)
-                target[i] -= second[i] * b;
+            takeOut(target, second, b, j + 1, size);
         } else {
             for (int i = j + 1; i < size; ++i)
                 target[i] = (target[i] - first[i] * a) - second[i] * b;
@@ -139,15 +142,10 @@ void updateByTwo(double *f, int size, int k, int from, int to) {
 
 // Column k (scaled) taken out of columns from .. to - 1 on their rows below the diagonal.
 void updateByOne(double *f, int size, int k, int from, int to) {
-    const double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
-    for (int j = from; j < to; ++j) {
-        const double factor = column[j];
-        if (factor == 0)
-            continue;
-        double *__restrict target = f + static_cast<std::ptrdiff_t>(j) * size;
-        for (int i = j + 1; i < size; ++i)
-            target[i] -= column[i] * factor;
-    }
+    const double *column = f + static_cast<std::ptrdiff_t>(k) * size;
+    for (int j = from; j < to; ++j)
+        if (column[j] != 0)
+            takeOut(f + static_cast<std::ptrdiff_t>(j) * size, column, column[j], j + 1, size);
 }
 
 // Eliminates columns from .. to - 1 of a front of `size` rows (its lower triangle below the diagonal holds

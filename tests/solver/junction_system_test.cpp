@@ -67,7 +67,8 @@ Pattern renumbered(const Pattern &p, uint32_t seed) {
 // Solves a weighted Laplacian of the links held to the reference by `held` at every unknown, in the system
 // given (which keeps its order from the pattern before); the largest residual of the matrix worked out from
 // the links and weights, relative to the right-hand side. Negative when the system refuses the matrix.
-double solvedResidual(JunctionSystem &system, const Pattern &p, double held, uint32_t seed, int zeroEvery = 0) {
+double solvedResidual(JunctionSystem &system, const Pattern &p, double held, uint32_t seed,
+                      int zeroEvery = 0) {
     system.Define(p.identity, p.links);
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> weight(0.5, 2.0), side(-1.0, 1.0);
@@ -299,7 +300,8 @@ TEST(JunctionSystem, WeightsSpanningTwentyOrdersGiveTheFlowsOfTheChosenSolution)
             const double error = wideWeightsFlowError(system, c.pattern, seed);
             EXPECT_GE(error, 0) << c.what << ", seed " << seed << ": refused";
             EXPECT_LT(error, 1e-9) << c.what << ", seed " << seed;
-            EXPECT_EQ(system.LastRefinements(), 0) << c.what << ", seed " << seed << ": the factor is not true";
+            EXPECT_EQ(system.LastRefinements(), 0)
+                << c.what << ", seed " << seed << ": the factor is not true";
         }
 }
 
