@@ -3,9 +3,11 @@
 #include "model/Gustrom1.h"
 #include "model/value_rules.h"
 #include "platform/VBMath.h"
+#include "solver/airway_law.h"
 #include "solver/certification.h"
 #include "solver/fan_curves.h"
 #include "solver/flow_limits.h"
+#include "solver/mesh_correction.h"
 #include "solver/network_solve.h"
 #include "solver/simulation_ui.h"
 
@@ -16,11 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
+// Pa per m³/s: what a sweep adds to a mesh's slope for a fixed pressure and for a fan off its curve, whose
+// laws give no slope of their own there, so that its correction stays finite.
+constexpr double FixedPressureDamping = 1;
+constexpr double OffCurveDamping = 50;
 // Sweeps whose ratios of shrinking the error estimate takes: one lucky sweep must not end a run.
 constexpr std::size_t TailSweeps = SweepsToConfirm - 1;
 // The longest stretch of sweeps over which a rate of shrinking is taken: longer ones hold on to the
@@ -152,15 +159,13 @@ void carryThroughMeshes(const SweepMeshes &meshes, std::vector<double> &change) 
 // them: before the sweeps, which then confirm the balance and finish what is left, and again where the
 // sweeps seem to have converged, to bound the error they left.
 NetworkSolveResult solveWholeNetwork(const SweepMeshes &meshes, std::vector<AirwayState> &state,
-                                     const JunctionNumbering &numbering) {
+                                     MeshCorrection &correction, bool polish = false) {
     const int n = AirwayCount;
-    const std::vector<SolveRole> role = RolesOfCorrectedMeshes();
     std::vector<double> flow(n + 1);
     for (int a = 1; a <= n; ++a)
         flow[a] = state[a].flow;
     const CarryThroughMeshes carry = [&](std::vector<double> &change) { carryThroughMeshes(meshes, change); };
-    const NetworkSolveResult solved =
-        SolveNetworkByNewton(flow, role, MaxError, carry, WholeNetworkJunctions, &numbering);
+    const NetworkSolveResult solved = SolveNetworkByNewton(flow, MaxError, carry, correction, polish);
     if (!solved.solved)
         return solved;
     LastBalance.newtonSteps += solved.steps;
@@ -259,9 +264,8 @@ double FlowErrorLeft(const std::vector<double> &changes) {
 
 namespace {
 
-// Corrections from the true laws taken as steps while the certification does not yet pass: near the
-// fold of a fan's curve the error halves with each, so a start a few tolerances off needs a few.
-constexpr int MostCertifiedSteps = 30;
+// Polishes of flows the certificate cannot yet prove balanced, each a whole-network solve from them.
+constexpr int MostPolishes = 3;
 // Sweeps between two tries of the corrections from the true laws while a fan works on a rising piece.
 constexpr int RisingCurveSweeps = 5;
 
@@ -280,13 +284,14 @@ public:
     Balancing(bool wholeNetworkFirst, bool resultsStood)
         : wholeNetworkFirst_(wholeNetworkFirst), resultsStood_(resultsStood), n_(AirwayCount),
           state_(n_ + 1, AirwayState{0.0, 0.0}), meshes_(freeMeshes()) {
+        laws_.Take();
         for (int a = 1; a <= n_; ++a)
-            state_[a].resistance = AirwayResistance(a);
+            state_[a].resistance = laws_.Resistance(a);
         // Start from the chords' flows of the previous run (a fixed quantity, or 0 for a bulkhead).
         superposeMeshFlows(state_, [](int chord) { return static_cast<double>(AirwayFlow(chord)); });
         const int freeCount = static_cast<int>(meshes_.begin.size()) - 1;
-        fanPressure_.resize(meshes_.mostFans);
-        fanSlope_.resize(meshes_.mostFans);
+        fanLaw_.resize(meshes_.mostFans);
+        fanDamping_.resize(meshes_.mostFans);
         correction_.resize(static_cast<std::size_t>(freeCount));
         before_.resize(n_ + 1);
         change_.assign(n_ + 1, 0.0);
@@ -367,12 +372,14 @@ public:
     }
 
 private:
-    // The numbering of the corrected meshes' junctions: built once for every solve and certification of
-    // the run.
-    const JunctionNumbering &numbering() {
-        if (!numbering_)
+    // The correction of the corrected meshes' flows, over their junctions numbered once: it serves every
+    // solve and certification of the run.
+    MeshCorrection &correction() {
+        if (!junctions_) {
             numbering_ = NumberJunctions(RolesOfCorrectedMeshes());
-        return *numbering_;
+            junctions_ = std::make_unique<MeshCorrection>(*numbering_, laws_, WholeNetworkJunctions);
+        }
+        return *junctions_;
     }
     // Flows that the last run found balanced, with nothing it reads changed since (a run again, readings
     // that changed nothing), need neither a solve nor a sweep: one correction from the laws as they are now
@@ -381,16 +388,19 @@ private:
     bool alreadyBalanced() {
         if (std::all_of(state_.begin(), state_.end(), [](const AirwayState &s) { return s.flow == 0; }))
             return false;
-        std::vector<double> step;
-        const BalanceCertificate c = CertifyBalance(flowsOf(state_), &step, &numbering());
-        if (!c.balanced || c.ringsOfTies || !std::isfinite(c.afterStep))
-            return false;
+        std::vector<double> flow = flowsOf(state_), step;
+        CertifyBalance(flow, &step, &correction());
         carryThroughMeshes(meshes_, step);
         for (int a = 1; a <= n_; ++a)
-            state_[a].flow += step[a];
+            flow[a] += step[a];
+        const BalanceCertificate c = CertifyBalance(flow, nullptr, &correction());
+        if (!c.balanced || c.ringsOfTies)
+            return false;
+        for (int a = 1; a <= n_; ++a)
+            state_[a].flow = flow[a];
         ++LastBalance.newtonSteps;
         LastBalance.certificate = c;
-        LastBalance.flowErrorLeft = c.afterStep;
+        LastBalance.flowErrorLeft = c.Bound();
         LastBalance.converged = true;
         LastBalance.unsettledMeshes = 0;
         return true;
@@ -398,8 +408,7 @@ private:
 
     // The whole-network solve from the flows as they stand; false on a stop request.
     bool solveWhole() {
-        NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, numbering());
-        factored_ = std::move(solved.factored);
+        const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction());
         solveBound_ = solved.errorBound;
         movedSinceSolve_ = 0;
         return !solved.stopped;
@@ -422,10 +431,12 @@ private:
             const int from = meshes_.begin[m], to = meshes_.begin[m + 1];
             for (int k = meshes_.fanBegin[m]; k < meshes_.fanBegin[m + 1]; ++k) {
                 const int a = entries[meshes_.fanEntry[k]].airway();
-                double p = AirwayPressure(a), dp = 0;
-                FanPressureAtFlow(a, static_cast<int>(AirwaySolverFan(a)), state_[a].flow, p, dp);
-                fanPressure_[k - meshes_.fanBegin[m]] = p;
-                fanSlope_[k - meshes_.fanBegin[m]] = dp;
+                const LawAt law = laws_.At(a, state_[a].flow);
+                fanLaw_[k - meshes_.fanBegin[m]] = law;
+                fanDamping_[k - meshes_.fanBegin[m]] = laws_.Curve(a) == nullptr ? FixedPressureDamping
+                                                       : law.piece == 0 || law.piece > LastCurvePoint
+                                                           ? OffCurveDamping
+                                                           : 0.0;
             }
             double h = 0, d = 0; // Pa, Pa per m³/s
             int fan = 0;
@@ -436,8 +447,11 @@ private:
                 const double loss = st.resistance * q * std::fabs(q);
                 const double slope = 2 * st.resistance * std::max(std::fabs(q), floorFlow_);
                 if (entry.hasFan()) {
-                    h += loss - entry.along(fanPressure_[fan]);
-                    d += slope - fanSlope_[fan];
+                    // The law's own, its friction's slope held as the others' are, and a sweep's own damping
+                    // where the pressure does not follow the flow.
+                    const LawAt &law = fanLaw_[fan];
+                    h += entry.along(law.loss);
+                    d += law.slope + (slope - 2 * st.resistance * std::fabs(q)) + fanDamping_[fan];
                     ++fan;
                 } else {
                     h += loss;
@@ -491,29 +505,20 @@ private:
     // brings them closer; true when they are balanced. Where they are not, the sweeps go on from flows no
     // nearer than the certification's, with every bound of the stop rule to be found anew.
     bool certified() {
-        std::vector<double> flow = flowsOf(state_), step;
-        BalanceCertificate c = CertifyBalance(flow, &step, &numbering(), &factored_);
-        for (int k = 0;
-             k < MostCertifiedSteps && !c.balanced && c.stallFan == 0 && std::isfinite(c.correction); ++k) {
-            std::vector<double> trial = flow, nextStep;
-            carryThroughMeshes(meshes_, step);
-            for (int a = 1; a <= n_; ++a)
-                trial[a] += step[a];
-            const BalanceCertificate next = CertifyBalance(trial, &nextStep, &numbering());
-            if (next.stallFan != 0 || !(next.correction < c.correction))
+        BalanceCertificate c = CertifyBalance(flowsOf(state_), nullptr, &correction());
+        // Flows that cannot be proved balanced yet are polished by the whole-network solve, each friction
+        // taken at its own slope, while that brings the proof nearer.
+        for (int k = 0; k < MostPolishes && !c.balanced && c.stallFan == 0; ++k) {
+            const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction(), true);
+            if (!solved.solved)
                 break;
-            flow = std::move(trial);
-            step = std::move(nextStep);
+            const BalanceCertificate next = CertifyBalance(flowsOf(state_), nullptr, &correction());
+            const bool nearer = next.balanced || next.Bound() < c.Bound();
             c = next;
-            ++LastBalance.newtonSteps;
+            if (!nearer)
+                break;
         }
-        for (int a = 1; a <= n_; ++a)
-            state_[a].flow = flow[a];
         rememberFlows();
-        // A fan on a rising piece of its curve that the true corrections cannot bring within the tolerance
-        // is too near the stall of its curve for the sweeps, whose slopes hold it away from its fold.
-        if (!c.balanced && c.stallFan == 0 && !c.risingFans.empty())
-            c.stallFan = c.risingFans.front();
         LastBalance.certificate = c;
         LastBalance.flowErrorLeft = c.Bound();
         if (c.balanced) {
@@ -532,10 +537,8 @@ private:
     bool onRisingCurve() const {
         for (int k : meshes_.fanEntry) {
             const int a = meshes_.entries[k].airway();
-            double p = AirwayPressure(a), slope = 0;
-            const int solverFan = static_cast<int>(AirwaySolverFan(a));
-            if (solverFan > 0 &&
-                FanPressureAtFlow(a, solverFan, state_[a].flow, p, slope) == CurveRegion::On && slope > 0)
+            const FanCurvePoints *curve = laws_.Curve(a);
+            if (curve != nullptr && curve->PieceSlope(curve->PieceAt(state_[a].flow)) > 0)
                 return true;
         }
         return false;
@@ -575,7 +578,9 @@ private:
     // Flows are kept in double while balancing so that the node balance holds to the last digit of a single.
     std::vector<AirwayState> state_;
     const SweepMeshes meshes_;
-    std::vector<double> fanPressure_, fanSlope_; // Pa, Pa per m³/s, of the mesh being corrected
+    AirwayLaws laws_;
+    std::vector<LawAt> fanLaw_;        // of the fan entries of the mesh being corrected
+    std::vector<double> fanDamping_;   // Pa per m³/s, of the same
     std::vector<double> correction_;             // m³/s, each mesh's last
     // Per airway: its flow before the sweep, and how much the last sweep before a convergence question
     // changed it (m³/s).
@@ -594,9 +599,7 @@ private:
     int sweeps_ = 0;             // since the last question
     bool failedUnmoved_ = false; // the flows failed the certification and no sweep has moved them since
     std::optional<JunctionNumbering> numbering_;
-    // The slopes the last whole-network solve factorised the junctions' system with: the certification
-    // right after it takes its factor where the slopes at the flows certified are nearly the same.
-    FactoredSlopes factored_;
+    std::unique_ptr<MeshCorrection> junctions_;
 };
 
 } // namespace

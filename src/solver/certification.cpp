@@ -1,94 +1,104 @@
 #include "solver/certification.h"
 
 #include "model/Gustrom1.h"
-#include "model/node_keys.h"
 #include "solver/checks.h"
-#include "solver/disjoint_sets.h"
-#include "solver/fan_curves.h"
 #include "solver/flow_limits.h"
 #include "solver/junction_system.h"
+#include "solver/mesh_correction.h"
 #include "solver/network_solve.h"
 
 #include <Eigen/Cholesky>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <numeric>
+#include <memory>
+#include <optional>
 
 namespace {
 
-// Of the tolerance, the part within which the flows must lie of the balanced state.
+constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+// Of the tolerance, the part within which the flows must lie of the balanced state: the rest is the
+// rounding of the flows to single precision when they are stored.
 constexpr double CertifiedShare = 0.5;
-// The second correction, beside the first, shrinks by at most this where the rest is trusted to be a
-// geometric tail: so it is at a stagnant airway, whose flow each correction halves, and far less near a
-// stable state; a fan near the fold of its curve shrinks it by less, and its flows are not certified.
-constexpr double SlowestShrinking = 0.5;
-// Of a slope, how far the slope a factor was made with may lie from it for the factor to serve the
-// correction: the correction then shrinks by about as much each time, and the allowance sees the rest.
-constexpr double ReuseSlack = 0.1;
-// Of the tolerance, corrections so small that what may still come after them, however slowly they shrink,
-// stays far within it: they are taken as all there is to come, so that a balance near a joint of a curve
-// is not lost behind an allowance larger than its distance from the joint.
-constexpr double NegligibleShare = 1e-6;
-// Pa per m³/s: the slope a branch without slope of its own (a fan without resistance on a level piece of
-// its curve, or off it, or a fixed pressure without resistance) takes in the base system where no branch
-// at its junctions gives a scale; the correction takes it out again, so it sets only the arithmetic's
-// scale.
-constexpr double LevelBaseSlope = 1.0;
+// The regions tried, the first at CertifiedShare of the tolerance and each next this much smaller: a
+// smaller region needs fewer of the laws (the least slopes come nearer the true ones, a joint or an end of
+// a curve nearby drops out), where the flows lie near enough the balance to be bounded in it.
+constexpr double RegionShrink = 64;
+constexpr int Regions = 3;
+// 2(√2 - 1), rounded down: the chord of Q|Q| from q over any distance has a slope of at least this share of
+// |q| (its least, where the chord ends at -(√2 - 1) q on the other side of 0).
+constexpr double ChordShare = 0.828;
+// Of a fan's own least slope where it is negative, what its residual is weighed against: the residual's
+// term |rho| |D| is at most that share of its slope times D² plus rho² over four times it.
+constexpr double FanResidualShare = 1e-3;
+// Of the least magnitude of the negative slopes, the slope that a branch without slope in the region
+// (friction at a flow that may be 0) takes in the system the fans' share is found with; what that adds is
+// taken off the fans' share again (at most the sum of those slopes times the fans' count, per unit of the
+// fans' flows squared).
+constexpr double StagnantShare = 1e-9;
+// Halvings of the interval in which the fans' share theta is sought.
+constexpr int ShareSteps = 40;
+// Below 1 by this, theta still leaves the rest a part: beyond it the fans outweigh it.
+constexpr double LargestShare = 1 - 1e-9;
+// Passes of the junctions' balances over the branches' reach.
+constexpr int GroupPasses = 4;
+// Halvings that find the largest distance at which a term reaches the bound's sum.
+constexpr int RootSteps = 200;
 
-// Of the largest pressure at a joint of a fan curve, what the two pieces meeting there may differ by and
-// still join: the rounding of each piece's line at the joint.
-constexpr double JointRounding = 1e-9;
-// The most combinations of pieces tried where fans' flows lie near joints of their curves.
-constexpr int MostCombinations = 16;
+// One airway's term of the sum in the proof (Pa·m³/s), as a function of the distance t (m³/s) of its flow
+// from the balance: at least max(c t² - |rho| t, c' t² + (R/2) t³ - |rho| t).
+struct Term {
+    double c = 0, cPrime = 0, halfR = 0, rho = 0;
 
-// Pressure lost along airway a at flow q (Pa) for an airway without a fan curve of its own in the
-// certificate: friction less its fixed pressure (Pa per m³/s of slope: none, for a fixed pressure does not
-// follow the flow).
-double frictionLessFixed(int a, double q) {
-    double loss = static_cast<double>(AirwayResistance(a)) * q * std::fabs(q);
-    if (AirwaySolverFan(a) == -1)
-        loss -= AirwayPressure(a);
-    return loss;
-}
-
-// A fan airway's curve as the certificate takes it: one piece of it, that piece's line carried on beyond
-// its ends, so that its law is smooth in the region the certificate claims; which piece the flows lie on
-// is settled apart.
-struct FanLaw {
-    int airway = 0;
-    FanCurvePoints curve;
-    int natural = 0;             // the piece its flow lies on
-    std::vector<int> candidates; // the pieces its flow may reach within the region claimed
-    bool jump = false;           // two of those pieces do not join: the curve jumps between them
-    int piece = 0;               // the piece taken
-};
-
-// An airway with a law in the junctions' system: the unknowns of its start and end junctions (-1 for the
-// reference, -2 for both ends of an airway whose junctions are joined), its true slope and, for a fan whose
-// slope is not that of its friction alone, the slope the base system takes instead (lowRank).
-struct Branch {
-    int airway = 0, start = 0, end = 0;
-    int from = -1, to = -1;
-    double slope = 0, base = 0; // Pa per m³/s
-    bool lowRank = false;
-    int between = -1; // where the weight joining its unknowns lies among the system's, -1 where none
-    double weight() const { return 1 / (lowRank ? base : slope); }
-};
-
-// A step of the walk that gives each junction a pressure: node reached from parent through airway.
-struct WalkStep {
-    int node = 0, parent = 0, airway = 0;
-    bool fromNode = false; // the airway runs from node to parent
+    // The least value of the term over 0 <= t <= region, negated: how far below 0 it can reach. Within the
+    // region the term is at least -|rho| region, whatever the slope.
+    double Deficit(double region) const {
+        double best = rho * region;
+        if (c > 0)
+            best = rho * rho / (4 * c);
+        else if (rho == 0 && c == 0)
+            best = 0;
+        if (halfR > 0) {
+            const double r3 = 3 * halfR;
+            const double t = (-2 * cPrime + std::sqrt(4 * cPrime * cPrime + 4 * r3 * rho)) / (2 * r3);
+            best = std::min(best, std::max(0.0, -(cPrime * t * t + halfR * t * t * t - rho * t)));
+        } else if (cPrime > 0) {
+            best = std::min(best, rho * rho / (4 * cPrime));
+        }
+        return best;
+    }
+    // The largest t at which the term can still be at most total.
+    double Reach(double total) const {
+        double reach = Infinite;
+        if (c > 0)
+            reach = (rho + std::sqrt(rho * rho + 4 * c * total)) / (2 * c);
+        if (halfR > 0 || cPrime > 0) {
+            auto cubic = [&](double t) { return cPrime * t * t + halfR * t * t * t - rho * t; };
+            double high = 1;
+            while (cubic(high) <= total && high < 1e30)
+                high *= 2;
+            if (cubic(high) > total) {
+                double low = 0;
+                for (int k = 0; k < RootSteps && high - low > 1e-15 * high; ++k) {
+                    const double mid = (low + high) / 2;
+                    (cubic(mid) <= total ? low : high) = mid;
+                }
+                reach = std::min(reach, high);
+            }
+        }
+        return reach;
+    }
 };
 
 class Certifier {
 public:
-    Certifier(const std::vector<double> &flow, const JunctionNumbering *numbered,
-              const FactoredSlopes *factored)
-        : flow_(flow), factored_(factored), numbering_(numbered, RolesOfCorrectedMeshes) {}
+    Certifier(const std::vector<double> &flow, MeshCorrection &correction)
+        : flow_(flow), correction_(correction), laws_(correction.Laws()),
+          numbering_(correction.Numbering()), branches_(numbering_.branches) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -97,566 +107,344 @@ public:
             largest = std::max(largest, std::fabs(flow_[a]));
         c.tolerance = std::max<double>(MaxError, FlowErrorFloor(largest));
         c.toleranceRaised = c.tolerance > MaxError;
-        floorFlow_ = SlopeFloorFlow(c.tolerance);
-        tolerance_ = c.tolerance;
-        region_ = CertifiedShare * c.tolerance;
-        number();
-        c.ringsOfTies = ringsOfTies_;
-        findFanLaws();
-        // The pieces the flows lie on first: where their balance lies on them too, one trial settles it.
-        // The whole-network solve's factor serves it where its slopes still hold; where the flows are then
-        // not certified, the trial is made again with the true slopes.
-        Trial current = trial(naturalPieces(), true);
-        if (current.reused && !(current.Certified(region_) && consistent(current)))
-            current = trial(naturalPieces(), false);
-        if (current.stalled)
-            c.stallFan = current.stallFan;
-        const Trial *chosen = nullptr, *worst = &current;
-        bool byAll = false;
-        std::vector<Trial> others;
-        if (current.Certified(region_) && consistent(current)) {
-            chosen = &current;
-        } else {
-            others = otherTrials();
-            for (const Trial &t : others) {
-                if (chosen == nullptr && t.Certified(region_) && consistent(t))
-                    chosen = &t;
-                if (!(t.Bound() <= worst->Bound()))
-                    worst = &t;
-            }
-            // Every combination of the pieces within the region certified, each curve joining where its
-            // pieces meet: the laws are monotone there, so the balance is one of the combinations'.
-            byAll = chosen == nullptr && !tooManyCombinations_ && worst->Certified(region_) &&
-                    std::none_of(fans_.begin(), fans_.end(), [](const FanLaw &f) { return f.jump; });
-            if (byAll)
-                chosen = worst;
+        c.ringsOfTies = !numbering_.rings.empty();
+        std::vector<double> dq(flow_.size(), 0.0);
+        if (!correction_.Evaluate(flow_) || !potentials(c.tolerance, dq)) {
+            if (out)
+                *out = std::move(dq);
+            return c;
         }
-        // Flows not balanced are told by the correction they are stepped along, as the balancing steps them.
-        const Trial &verdict = chosen != nullptr ? *chosen : current;
-        c.correction = verdict.first;
-        c.allowance = verdict.allowance;
-        c.balanced = chosen != nullptr;
-        if (c.balanced)
-            c.stallFan = 0;
-        // The step: the correction of the pieces the flows lie on, or of the combination whose balance
-        // lies on its own pieces; and how far from the balance it leaves the flows.
-        const Trial &step = chosen != nullptr && !byAll ? *chosen : current;
-        if (!c.balanced)
-            c.afterStep = std::numeric_limits<double>::infinity();
-        else if (!byAll)
-            c.afterStep = step.allowance;
-        else
-            c.afterStep = spreadAfter(step, current, others);
-        if (!(c.afterStep <= region_))
-            c.afterStep = std::numeric_limits<double>::infinity();
-        // The fans on a rising piece: where the flows lie, and where the balance may lie (where none was
-        // found, any piece within the region).
-        noteRising(current, c.risingFans);
-        if (chosen == nullptr || byAll)
-            for (const Trial &t : others)
-                noteRising(t, c.risingFans);
-        else
-            noteRising(*chosen, c.risingFans);
+        for (const JunctionNumbering::Branch &b : branches_)
+            if (const FanCurvePoints *curve = laws_.Curve(b.airway);
+                curve != nullptr && curve->PieceSlope(correction_.Law(b.airway).piece) > 0)
+                c.risingFans.push_back(b.airway);
+        double region = CertifiedShare * c.tolerance;
+        if (std::getenv("CERT_DEBUG")) { std::fprintf(stderr, "certify n=%d tol=%g:", AirwayCount, c.tolerance); for (std::size_t i = 0; i < branches_.size() && i < 6; ++i) std::fprintf(stderr, " [a%d q=%g rho=%g law=%g]", branches_[i].airway, flow_[branches_[i].airway], rho_[i], correction_.Law(branches_[i].airway).loss); std::fprintf(stderr, "\n"); }
+        for (int k = 0; k < Regions; ++k, region /= RegionShrink) {
+            const Proof proof = prove(region);
+            c.bound = proof.bound;
+            c.stallFan = proof.stallFan;
+            if (proof.bound < region) {
+                c.balanced = true;
+                break;
+            }
+        }
         if (out)
-            *out = step.dq;
+            *out = std::move(dq);
         return c;
     }
 
 private:
-    // The certificate of the network's laws with each fan on one piece of its curve.
-    struct Trial {
-        std::vector<int> pieces; // by fan law
-        bool stalled = false;    // the true slopes hold no stable state
+    struct Proof {
+        double bound = Infinite; // m³/s
         int stallFan = 0;
-        // m³/s: the largest change of an airway's flow that the first correction makes, and what the rest
-        // of the corrections may add; infinite where the corrections cannot be trusted.
-        double first = std::numeric_limits<double>::infinity();
-        double allowance = std::numeric_limits<double>::infinity();
-        std::vector<double> dq; // m³/s by slot: the first correction
-        bool reused = false;    // made with the whole-network solve's factor
-        double Bound() const { return first + allowance; }
-        bool Certified(double region) const { return Bound() <= region; }
     };
 
-    Trial trial(const std::vector<int> &pieces, bool mayReuse = false) {
-        Trial t;
-        t.pieces = pieces;
-        for (std::size_t i = 0; i < fans_.size(); ++i)
-            fans_[i].piece = pieces[i];
-        t.dq.assign(flow_.size(), 0.0);
-        stalled_ = false;
-        t.reused = mayReuse && reuseFactor();
-        const bool sloped = t.reused || slopes();
-        if (stalled_) {
-            t.stalled = true;
-            t.stallFan = stallFan();
+    // Junction pressures for the residuals: those of one correction from the flows, with the factor that
+    // stands (any weights give pressures the proof may take; the nearer the true slopes, the smaller the
+    // residuals), or else one made with the laws' slopes. dq gets the correction.
+    bool potentials(double tolerance, std::vector<double> &dq) {
+        if (correction_.FactoredSlopes().empty()) {
+            std::vector<double> slope;
+            if (!correction_.StepSlopes(SlopeFloorFlow(tolerance), slope) || !correction_.Factorize(slope))
+                return false;
         }
-        if (!sloped || !correct(flow_, t.dq))
-            return t;
-        // The correction from the corrected flows with the same slopes: what the square law and the curves
-        // add beyond the linear correction.
-        std::vector<double> &corrected = corrected_, &next = next_;
-        corrected = flow_;
-        next.assign(flow_.size(), 0.0);
-        for (int a : freeAirways_)
-            corrected[a] += t.dq[a];
-        if (!correct(corrected, next))
-            return t;
-        double first = 0, second = 0;
-        for (int a : freeAirways_) {
-            first = std::max(first, std::fabs(t.dq[a]));
-            second = std::max(second, std::fabs(next[a]));
+        if (!correction_.Solve(dq))
+            return false;
+        rho_.assign(branches_.size(), 0.0);
+        for (std::size_t i = 0; i < branches_.size(); ++i)
+            rho_[i] = std::fabs(correction_.After(i));
+        return true;
+    }
+
+    // The theorem's bound over the region of flows within `region` (m³/s) of the flows.
+    Proof prove(double region) {
+        Proof proof;
+        const std::size_t count = branches_.size();
+        least_.assign(count, 0.0);
+        std::vector<std::size_t> rising; // branches whose least slope is negative
+        for (std::size_t i = 0; i < count; ++i) {
+            const int a = branches_[i].airway;
+            const double q = flow_[a];
+            const LawOver over = laws_.Over(a, q - region, q + region);
+            if (over.broken) {
+                // A step or an end of the curve in reach: a fan whose flows sit there holds no balance.
+                if (stepped(a, q, region))
+                    proof.stallFan = a;
+                return proof;
+            }
+            least_[i] = over.leastSlope;
+            if (!(least_[i] >= 0))
+                rising.push_back(i);
         }
-        t.first = first;
-        // The corrections still to come: a geometric tail at the rate the second shrank by; negligible ones
-        // are all there is to come. Within the floor flow, where the friction's slope is taken as at that
-        // flow, the correction cannot tell the flows closer, and the floor itself is the allowance.
-        const double rate = first > 0 ? second / first : 0.0;
-        const double negligible = NegligibleShare * tolerance_;
-        if (rate <= SlowestShrinking)
-            t.allowance = second / (1 - rate);
-        else if (first + second <= negligible)
-            t.allowance = negligible;
-        else if (first + second <= floorFlow_)
-            t.allowance = floorFlow_;
+        double theta = 0, fanRest = 0; // Pa·m³/s: what the rising fans' residuals add
+        if (!rising.empty()) {
+            const std::optional<double> share = fansShare(rising, proof.stallFan);
+            if (!share)
+                return proof;
+            theta = *share;
+            for (const std::size_t i : rising)
+                fanRest += rho_[i] * rho_[i] / (4 * FanResidualShare * -least_[i]);
+        }
+        // Each branch's term and the sum of their deficits.
+        std::vector<Term> &term = term_;
+        term.assign(count, Term{});
+        double total = fanRest;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(least_[i] >= 0))
+                continue;
+            term[i] = termOf(branches_[i].airway, least_[i], rho_[i], region, theta);
+            total += term[i].Deficit(region);
+        }
+        std::vector<std::pair<int, Term>> rings;
+        for (const JunctionNumbering::Ring &ring : numbering_.rings) {
+            const int a = ring.airways.front().first;
+            if (resistanceless(ring))
+                continue; // any circulation meets its laws: the one it has is kept
+            const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
+            const Term t = termOf(a, over.leastSlope, std::fabs(correction_.RingResidual(a)), region, theta);
+            rings.emplace_back(a, t);
+            total += t.Deficit(region);
+        }
+        if (!std::isfinite(total))
+            return proof;
+        // Each airway's reach, then the rising fans' from what the rest hold, then the ties' from the
+        // balances of their junctions, outermost first.
+        reach_.assign(flow_.size(), 0.0);
+        std::vector<double> &atJunction = atJunction_;
+        atJunction.assign(static_cast<std::size_t>(NodeCount) + 1, 0.0);
+        double held = fanRest; // Pa·m³/s: what the rest's residuals do over their reach, and the fans'
+        for (std::size_t i = 0; i < count; ++i)
+            if (least_[i] >= 0) {
+                reach_[branches_[i].airway] = term[i].Reach(total);
+                held += rho_[i] * reach_[branches_[i].airway];
+            }
+        for (const auto &[a, t] : rings) {
+            reach_[a] = t.Reach(total);
+            held += t.rho * reach_[a];
+        }
+        for (const std::size_t i : rising) {
+            const double fanSlope = (1 + FanResidualShare) * -least_[i];
+            reach_[branches_[i].airway] = std::sqrt(theta * held / ((1 - theta) * fanSlope));
+        }
+        byJunctionGroups();
+        for (const JunctionNumbering::Branch &b : branches_) {
+            atJunction[b.start] += reach_[b.airway];
+            atJunction[b.end] += reach_[b.airway];
+        }
+        for (const auto &[a, t] : rings) {
+            atJunction[std::abs(AirwayStartNode(a))] += reach_[a];
+            atJunction[std::abs(AirwayEndNode(a))] += reach_[a];
+        }
+        for (auto tie = numbering_.ties.rbegin(); tie != numbering_.ties.rend(); ++tie) {
+            const int a = tie->airway;
+            const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
+            const double own = termOf(a, over.leastSlope, 0.0, region, theta).Reach(total);
+            reach_[a] = std::min(own, atJunction[tie->child]);
+            atJunction[tie->parent] += reach_[a];
+        }
+        double bound = 0;
+        int worst = 0;
+        for (const int a : numbering_.freeAirways)
+            if (!(reach_[a] <= bound)) { bound = reach_[a]; worst = a; }
+        if (std::getenv("CERT_DEBUG")) {
+            int wi = -1; for (std::size_t i = 0; i < count; ++i) if (branches_[i].airway == worst) wi = (int)i;
+            std::fprintf(stderr, "prove r=%g total=%g fanRest=%g theta=%g bound=%g worst=%d q=%g R=%g tie=%d", region, total, fanRest, theta, bound, worst, worst? flow_[worst]:0.0, worst? laws_.Resistance(worst):0.0, wi<0);
+            if (wi >= 0) std::fprintf(stderr, " least=%g rho=%g c=%g c'=%g", least_[wi], rho_[wi], term[wi].c, term[wi].cPrime);
+            // largest deficit
+            double md = 0; int ma = 0; for (std::size_t i = 0; i < count; ++i) if (least_[i] >= 0 && term[i].Deficit(region) > md) { md = term[i].Deficit(region); ma = branches_[i].airway; }
+            std::fprintf(stderr, " maxDeficit=%g at %d q=%g R=%g\n", md, ma, ma? flow_[ma]:0.0, ma? laws_.Resistance(ma):0.0);
+        }
+        proof.bound = std::isfinite(bound) ? bound : Infinite;
+        return proof;
+    }
+
+    // What leaves a group of junctions joined by ties balances: a branch's change is at most the sum of the
+    // others' leaving either of its groups. Taken a few times over, the reach of a branch of little slope
+    // comes from the stiffer branches beside it.
+    void byJunctionGroups() {
+        const std::size_t groups = static_cast<std::size_t>(numbering_.unknowns) + 1; // 0: the references
+        std::vector<double> finite(groups);
+        std::vector<int> infinite(groups);
+        auto leaves = [](const JunctionNumbering::Branch &b) { return b.from != -2 && b.from != b.to; };
+        for (int pass = 0; pass < GroupPasses; ++pass) {
+            std::fill(finite.begin(), finite.end(), 0.0);
+            std::fill(infinite.begin(), infinite.end(), 0);
+            for (const JunctionNumbering::Branch &b : branches_) {
+                if (!leaves(b))
+                    continue;
+                const double x = reach_[b.airway];
+                for (const int g : {b.from + 1, b.to + 1})
+                    std::isfinite(x) ? void(finite[g] += x) : void(++infinite[g]);
+            }
+            bool changed = false;
+            for (const JunctionNumbering::Branch &b : branches_) {
+                if (!leaves(b))
+                    continue;
+                double &x = reach_[b.airway];
+                const bool own = !std::isfinite(x);
+                for (const int g : {b.from + 1, b.to + 1}) {
+                    const double others =
+                        infinite[g] - (own ? 1 : 0) > 0 ? Infinite : std::max(0.0, finite[g] - (own ? 0.0 : x));
+                    if (others < x) {
+                        x = others * (1 + 1e-12);
+                        changed = true;
+                    }
+                }
+            }
+            if (!changed)
+                break;
+        }
+    }
+
+    // The term of airway a whose law's least slope in the region is least (Pa per m³/s, at least 0), its
+    // residual rho (Pa), with the rising fans taking theta of what the least slopes hold.
+    Term termOf(int a, double least, double rho, double region, double theta) const {
+        const double r = laws_.Resistance(a), q = std::fabs(flow_[a]);
+        // The friction's part of the least slope, and the least slope of its chord from q over the region.
+        const double frictionLeast = 2 * r * std::max(0.0, q - region);
+        const double chord = r * std::max(region <= q ? 2 * q - region : 0.0, ChordShare * q);
+        Term t;
+        t.rho = rho;
+        t.c = (1 - theta) * least + std::max(0.0, chord - frictionLeast);
+        t.cPrime = (1 - theta) * least - frictionLeast;
+        t.halfR = r / 2;
         return t;
     }
 
-    void noteRising(const Trial &t, std::vector<int> &rising) const {
-        for (std::size_t i = 0; i < fans_.size(); ++i)
-            if (fans_[i].curve.PieceSlope(t.pieces[i]) > 0 &&
-                std::find(rising.begin(), rising.end(), fans_[i].airway) == rising.end())
-                rising.push_back(fans_[i].airway);
+    // An airway of a ring without resistance: every airway of it has none.
+    bool resistanceless(const JunctionNumbering::Ring &ring) const {
+        return std::all_of(ring.airways.begin(), ring.airways.end(),
+                           [&](const auto &along) { return laws_.Resistance(along.first) == 0; });
     }
 
-    // Takes the whole-network solve's factor and slopes for the branches where the system still holds it,
-    // no branch's law needs the low-rank part and every slope lies within ReuseSlack of the true one here.
-    bool reuseFactor() {
-        if (factored_ == nullptr || factored_->generation != system_.Generation() ||
-            factored_->slope.size() != branches_.size())
+    // Whether fan airway a's flow q, whose law breaks within `region` of it, lies there at a step of its
+    // curve or at its point 1, rather than at its last point.
+    bool stepped(int a, double q, double region) const {
+        const FanCurvePoints *curve = laws_.Curve(a);
+        if (curve == nullptr)
             return false;
-        for (std::size_t i = 0; i < branches_.size(); ++i) {
-            const Branch &b = branches_[i];
-            double fanSlope = 0;
-            lossAt(b.airway, flow_[b.airway], fanSlope);
-            const double slope = 2 * static_cast<double>(AirwayResistance(b.airway)) *
-                                     std::max(std::fabs(flow_[b.airway]), floorFlow_) -
-                                 fanSlope;
-            const double used = factored_->slope[i];
-            if (AirwaySolverFan(b.airway) != 0 && (fanSlope > 0 || !(slope > 0)))
-                return false;
-            if (!(std::fabs(slope - used) <= ReuseSlack * used))
-                return false;
-        }
-        for (std::size_t i = 0; i < branches_.size(); ++i) {
-            branches_[i].slope = factored_->slope[i];
-            branches_[i].lowRank = false;
-        }
-        lowRank_.clear();
-        return true;
+        const double last = curve->flow[LastCurvePoint];
+        return !(q - region <= last && last <= q + region);
     }
 
-    // Whether the balance a trial bounds lies on the pieces it took: each fan's flow after the first
-    // correction, give or take what the rest may add, inside its piece.
-    bool consistent(const Trial &t) const {
-        for (std::size_t i = 0; i < fans_.size(); ++i) {
-            const FanLaw &f = fans_[i];
-            const double q = flow_[f.airway] + t.dq[f.airway];
-            const int piece = t.pieces[i];
-            if (!(q - t.allowance > f.curve.PieceStart(piece) && q + t.allowance < f.curve.PieceEnd(piece)))
-                return false;
-        }
-        return true;
-    }
-
-    // Each fan's curve, and the pieces its flow may reach within the region claimed.
-    void findFanLaws() {
-        fanOf_.assign(flow_.size(), -1);
-        for (int a : freeAirways_) {
-            const int solverFan = static_cast<int>(AirwaySolverFan(a));
-            if (solverFan <= 0)
-                continue;
-            FanLaw f;
-            f.airway = a;
-            f.curve = SolverFanCurve(a, solverFan);
-            f.natural = f.curve.PieceAt(flow_[a]);
-            const double lo = flow_[a] - region_, hi = flow_[a] + region_;
-            for (int piece = f.curve.PieceAt(lo);;) {
-                f.candidates.push_back(piece);
-                const double end = f.curve.PieceEnd(piece);
-                if (!(end <= hi))
-                    break;
-                const int next = f.curve.PieceAt(end);
-                const double left = f.curve.OnPiece(piece, end), right = f.curve.OnPiece(next, end);
-                const double scale = std::max({std::fabs(left), std::fabs(right), 1e-300});
-                if (std::fabs(left - right) > JointRounding * scale)
-                    f.jump = true;
-                piece = next;
-            }
-            fanOf_[a] = static_cast<int>(fans_.size());
-            fans_.push_back(std::move(f));
-        }
-    }
-
-    std::vector<int> naturalPieces() const {
-        std::vector<int> pieces;
-        for (const FanLaw &f : fans_)
-            pieces.push_back(f.natural);
-        return pieces;
-    }
-
-    // The trials of every other combination of the pieces within the region; none where there are too
-    // many to try.
-    std::vector<Trial> otherTrials() {
-        std::vector<Trial> trials;
-        long long combinations = 1;
-        for (const FanLaw &f : fans_)
-            combinations = std::min<long long>(combinations * static_cast<long long>(f.candidates.size()),
-                                               MostCombinations + 1);
-        tooManyCombinations_ = combinations > MostCombinations;
-        if (tooManyCombinations_ || combinations == 1)
-            return trials;
-        const std::vector<int> natural = naturalPieces();
-        std::vector<std::size_t> at(fans_.size(), 0);
-        for (;;) {
-            std::vector<int> pieces;
-            for (std::size_t i = 0; i < fans_.size(); ++i)
-                pieces.push_back(fans_[i].candidates[at[i]]);
-            if (pieces != natural)
-                trials.push_back(trial(pieces));
-            std::size_t i = 0;
-            while (i < at.size() && ++at[i] == fans_[i].candidates.size())
-                at[i++] = 0;
-            if (i == at.size())
-                break;
-        }
-        return trials;
-    }
-
-    // m³/s: how far the flows stepped along `step` may lie from the balance, which is that of one of the
-    // trials.
-    double spreadAfter(const Trial &step, const Trial &current, const std::vector<Trial> &others) const {
-        double bound = 0;
-        auto take = [&](const Trial &t) {
-            double apart = 0;
-            for (int a : freeAirways_)
-                apart = std::max(apart, std::fabs(t.dq[a] - step.dq[a]));
-            bound = std::max(bound, apart + t.allowance);
-        };
-        take(current);
-        for (const Trial &t : others)
-            take(t);
-        return bound;
-    }
-
-    // Pressure lost along airway a at flow q (Pa): friction less its fan's pressure on the piece of its
-    // curve taken (or its fixed pressure); and that piece's slope (Pa per m³/s, 0 for a fixed pressure,
-    // whose pressure does not follow the flow).
-    double lossAt(int a, double q, double &fanSlope) const {
-        fanSlope = 0;
-        const int law = fanOf_[static_cast<std::size_t>(a)];
-        if (law < 0)
-            return frictionLessFixed(a, q);
-        const FanLaw &f = fans_[static_cast<std::size_t>(law)];
-        fanSlope = f.curve.PieceSlope(f.piece);
-        return static_cast<double>(AirwayResistance(a)) * q * std::fabs(q) - f.curve.OnPiece(f.piece, q);
-    }
-
-    // The free airways (those of corrected meshes) and the junctions numbered as the whole-network solve
-    // numbers them, so that its system's order, analysis and storage serve here; and the walk that gives
-    // every junction a pressure along the ties first, so that no tie is left with a residual of its own.
-    void number() {
-        const int n = AirwayCount, nodes = NodeCount;
-        const JunctionNumbering &numbering = numbering_.Get();
-        ringsOfTies_ = !numbering.rings.empty();
-        unknowns_ = numbering.unknowns;
-        int surface = 0;
-        for (int a = 1; a <= n && surface == 0; ++a) {
-            if (AirwayStartKey(a) == SurfaceNodeKey)
-                surface = std::abs(AirwayStartNode(a));
-            else if (AirwayEndKey(a) == SurfaceNodeKey)
-                surface = std::abs(AirwayEndNode(a));
-        }
-        // The walk's forest: the ties' own, then the branches that join it further; each junction's
-        // airways in it are listed in the order they joined it.
-        DisjointSets forest(nodes);
-        struct Joined {
-            int start, end, airway;
-        };
-        std::vector<Joined> joined;
-        joined.reserve(ties_.size() + numbering.branches.size());
-        std::vector<uint8_t> used(static_cast<std::size_t>(nodes) + 1, 0);
-        auto join = [&](int a, int s, int e) {
-            used[s] = used[e] = 1;
-            if (forest.Find(s) == forest.Find(e))
-                return false;
-            forest.Unite(s, e);
-            joined.push_back(Joined{s, e, a});
-            return true;
-        };
-        for (const JunctionNumbering::Tie &tie : ties_)
-            join(tie.airway, tie.child, tie.parent);
-        branches_.reserve(numbering.branches.size());
-        inForest_.reserve(numbering.branches.size());
-        for (const JunctionNumbering::Branch &numbered : numbering.branches) {
-            Branch b;
-            b.airway = numbered.airway;
-            b.start = numbered.start;
-            b.end = numbered.end;
-            b.from = numbered.from;
-            b.to = numbered.to;
-            inForest_.push_back(join(b.airway, b.start, b.end));
-            branches_.push_back(b);
-        }
-        // Junction v's links in the forest, (other junction, airway), from linked[linkStart[v]] on.
-        std::vector<int> linkStart(static_cast<std::size_t>(nodes) + 2, 0);
-        for (const Joined &j : joined) {
-            ++linkStart[j.start + 1];
-            ++linkStart[j.end + 1];
-        }
-        std::partial_sum(linkStart.begin(), linkStart.end(), linkStart.begin());
-        std::vector<std::pair<int, int>> linked(2 * joined.size());
-        {
-            std::vector<int> at(linkStart.begin(), linkStart.end() - 1);
-            for (const Joined &j : joined) {
-                linked[at[j.start]++] = {j.end, j.airway};
-                linked[at[j.end]++] = {j.start, j.airway};
+    // The least share theta (< 1) of what the other branches hold by their least slopes that the rising
+    // fans take over any circulation; none where they take it all (stallFan gets the fan that weighs most).
+    std::optional<double> fansShare(const std::vector<std::size_t> &rising, int &stallFan) {
+        const std::size_t count = branches_.size();
+        const int k = static_cast<int>(rising.size());
+        double leastNegative = Infinite;
+        for (const std::size_t i : rising)
+            leastNegative = std::min(leastNegative, -least_[i]);
+        const double floor = StagnantShare * leastNegative;
+        std::vector<double> slope(count);
+        std::vector<double> base(count, 0.0);
+        double floored = 0; // Pa per m³/s: what the floor adds, summed
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(least_[i] >= 0)) {
+                base[i] = std::max(2 * -least_[i], 1.0);
+                slope[i] = base[i];
+            } else if (least_[i] < floor) {
+                slope[i] = floor;
+                floored += floor - least_[i];
+            } else {
+                slope[i] = least_[i];
             }
         }
-        std::vector<uint8_t> seen(static_cast<std::size_t>(nodes) + 1, 0);
-        auto walkFrom = [&](int root) {
-            seen[root] = 1;
-            for (std::size_t next = walk_.size(), v = static_cast<std::size_t>(root);;) {
-                for (int k = linkStart[v]; k < linkStart[v + 1]; ++k) {
-                    const auto [other, a] = linked[static_cast<std::size_t>(k)];
-                    if (seen[other])
-                        continue;
-                    seen[other] = 1;
-                    walk_.push_back(
-                        WalkStep{other, static_cast<int>(v), a, std::abs(AirwayStartNode(a)) == other});
-                }
-                if (next == walk_.size())
-                    break;
-                v = static_cast<std::size_t>(walk_[next++].node);
-            }
-        };
-        if (surface > 0 && used[surface])
-            walkFrom(surface);
-        for (int v = 1; v <= nodes; ++v)
-            if (used[v] && !seen[v])
-                walkFrom(v);
-        system_.Define(numbering.identity, numbering.links);
-        for (Branch &b : branches_)
-            if (b.from >= 0 && b.to >= 0)
-                b.between = system_.Link(b.from, b.to);
-        potential_.assign(static_cast<std::size_t>(nodes) + 1, 0.0L);
-        excess_.assign(static_cast<std::size_t>(nodes) + 1, 0.0);
-    }
-
-    // The branches' true slopes at the flows, the base system factorised and, for the fans whose slope is
-    // not their friction's, the small system that takes the base slopes out again. False where the true
-    // slopes leave the meshes' matrix not positive definite (a fan at or past the fold of its curve).
-    bool slopes() {
-        system_.ClearValues();
-        double *weights = system_.Weights(), *grounding = system_.Grounding();
-        lowRank_.clear();
-        // Per junction, the steepest slope of the branches at it whose slope is their own: the scale that a
-        // branch without slope of its own takes in the base system.
-        std::vector<double> &steepest = steepest_;
-        steepest.assign(excess_.size(), 0.0);
-        for (Branch &b : branches_) {
-            double fanSlope = 0;
-            const double q = flow_[b.airway];
-            lossAt(b.airway, q, fanSlope);
-            b.slope =
-                2 * static_cast<double>(AirwayResistance(b.airway)) * std::max(std::fabs(q), floorFlow_) -
-                fanSlope;
-            if (AirwaySolverFan(b.airway) == 0 || (fanSlope <= 0 && b.slope > 0))
-                steepest[b.start] = steepest[b.end] = std::max({steepest[b.start], steepest[b.end], b.slope});
-        }
-        for (std::size_t i = 0; i < branches_.size(); ++i) {
-            Branch &b = branches_[i];
-            const double q = flow_[b.airway];
-            double fanSlope = 0;
-            lossAt(b.airway, q, fanSlope);
-            // Friction's slope, held at that of a small flow as in the sweeps: the allowance sees the rest.
-            const double friction =
-                2 * static_cast<double>(AirwayResistance(b.airway)) * std::max(std::fabs(q), floorFlow_);
-            b.slope = friction - fanSlope;
-            b.lowRank = AirwaySolverFan(b.airway) != 0 && (fanSlope > 0 || !(b.slope > 0));
-            if (b.lowRank) {
-                const double near = std::max(steepest[b.start], steepest[b.end]);
-                b.base = friction + fanSlope > 0 ? friction + fanSlope : near > 0 ? near : LevelBaseSlope;
-                lowRank_.push_back(static_cast<int>(i));
-            } else if (!(b.slope > 0) || !std::isfinite(b.slope)) {
-                return false;
-            }
-            if (b.from == -2)
-                continue;
-            if (b.between >= 0)
-                weights[b.between] += b.weight();
-            else
-                grounding[b.from >= 0 ? b.from : b.to] += b.weight();
-        }
-        if (unknowns_ > 0 && !system_.Factorize())
-            return false;
-        const int k = static_cast<int>(lowRank_.size());
-        if (k == 0)
-            return true;
-        // Each low-rank fan's column of the base system's inverse, and the capacitance: the base system seen
-        // from the fans' ends, plus for each fan g g0 / (g0 - g), g its true slope and g0 its base slope. The
-        // meshes' matrix of true slopes is positive definite exactly when the capacitance is.
-        spread_.assign(static_cast<std::size_t>(k), Eigen::VectorXd());
-        Eigen::MatrixXd capacitance(k, k);
+        JunctionSystem &system = correction_.System();
+        // This factor weighs the least slopes, not a step's: no correction is to take it.
+        const bool factored = correction_.Factorize(slope);
+        correction_.Forget();
+        if (!factored)
+            return std::nullopt;
+        const int unknowns = numbering_.unknowns;
+        std::vector<Eigen::VectorXd> spread(static_cast<std::size_t>(k));
         for (int j = 0; j < k; ++j) {
-            const Branch &b = branches_[static_cast<std::size_t>(lowRank_[j])];
-            Eigen::VectorXd column = Eigen::VectorXd::Zero(unknowns_);
+            const JunctionNumbering::Branch &b = branches_[rising[j]];
+            Eigen::VectorXd column = Eigen::VectorXd::Zero(unknowns);
             if (b.from >= 0)
                 column[b.from] += 1;
             if (b.to >= 0)
                 column[b.to] -= 1;
-            if (unknowns_ > 0 && !system_.Solve(column, spread_[j]))
-                return false;
-            if (unknowns_ == 0)
-                spread_[j] = column;
+            if (unknowns > 0 && !system.Solve(column, spread[j]))
+                return std::nullopt;
+            if (unknowns == 0)
+                spread[j] = column;
         }
+        auto dropAcross = [&](const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure) {
+            if (b.from == -2)
+                return 0.0;
+            return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
+        };
+        Eigen::MatrixXd spanned(k, k);
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < k; ++j)
-                capacitance(i, j) = dropAcross(branches_[static_cast<std::size_t>(lowRank_[i])], spread_[j]);
-        for (int j = 0; j < k; ++j) {
-            const Branch &b = branches_[static_cast<std::size_t>(lowRank_[j])];
-            capacitance(j, j) += b.slope * b.base / (b.base - b.slope);
-        }
-        capacitance_.compute(capacitance);
-        if (capacitance_.info() != Eigen::Success || !capacitance.allFinite()) {
-            stalled_ = true;
-            return false;
-        }
-        return true;
-    }
-
-    static double dropAcross(const Branch &b, const Eigen::VectorXd &pressure) {
-        if (b.from == -2)
-            return 0;
-        return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
-    }
-
-    // The correction dq (m³/s, by slot) of flows q from their residuals: each branch's loss less the drop
-    // of the junction pressures walked along the forest, so that only the airways that close its loops
-    // carry one. False where it is not finite; notes a stall in the certificate.
-    bool correct(const std::vector<double> &q, std::vector<double> &dq) {
-        if (branches_.empty() && ties_.empty())
-            return true;
-        double fanSlope = 0;
-        for (const WalkStep &w : walk_) {
-            const long double h = lossAt(w.airway, q[w.airway], fanSlope);
-            potential_[w.node] = potential_[w.parent] + (w.fromNode ? h : -h);
-        }
-        std::vector<double> &residual = residual_;
-        residual.assign(branches_.size(), 0.0);
-        Eigen::VectorXd &rhs = rhs_;
-        rhs.setZero(unknowns_);
-        for (std::size_t i = 0; i < branches_.size(); ++i) {
-            const Branch &b = branches_[i];
-            if (!inForest_[i])
-                residual[i] = static_cast<double>(lossAt(b.airway, q[b.airway], fanSlope) -
-                                                  (potential_[b.start] - potential_[b.end]));
-            if (b.from == -2)
-                continue;
-            const double r = residual[i] * b.weight();
-            if (b.from >= 0)
-                rhs[b.from] += r;
-            if (b.to >= 0)
-                rhs[b.to] -= r;
-        }
-        Eigen::VectorXd &pressure = pressure_;
-        pressure.setZero(unknowns_);
-        if (unknowns_ > 0 && !system_.Solve(rhs, pressure))
-            return false;
-        // Drops of the solved pressures from the system's two doubles, less what the low-rank fans take.
-        auto solvedDrop = [&](const Branch &b) {
-            return b.from == -2 || unknowns_ == 0 ? 0.0 : system_.Drop(b.from, b.to);
-        };
-        const int k = static_cast<int>(lowRank_.size());
-        Eigen::VectorXd fanPart, &taken = taken_;
-        taken.setZero(unknowns_);
-        if (k > 0) {
-            Eigen::VectorXd fanRhs(k);
+                spanned(i, j) = dropAcross(branches_[rising[i]], spread[j]);
+        // The meshes' matrix with the fans' slopes scaled by 1/theta (and what the floor added taken off)
+        // is positive definite exactly when this is.
+        auto holds = [&](double theta) {
+            Eigen::MatrixXd capacitance = spanned;
             for (int j = 0; j < k; ++j) {
-                const std::size_t i = static_cast<std::size_t>(lowRank_[j]);
-                fanRhs[j] = solvedDrop(branches_[i]) - residual[i];
+                const std::size_t i = rising[j];
+                const double fanSlope = (1 + FanResidualShare) * least_[i] / theta - floored * k;
+                capacitance(j, j) += fanSlope * base[i] / (base[i] - fanSlope);
             }
-            fanPart = capacitance_.solve(fanRhs);
-            for (int j = 0; j < k; ++j)
-                taken += fanPart[j] * spread_[j];
-        }
-        for (int j = 0, i = 0; i < static_cast<int>(branches_.size()); ++i) {
-            const Branch &b = branches_[static_cast<std::size_t>(i)];
-            const double step =
-                b.lowRank ? fanPart[j++] * b.base / (b.base - b.slope)
-                          : (solvedDrop(b) - dropAcross(b, taken) - residual[static_cast<std::size_t>(i)]) /
-                                b.slope;
-            dq[b.airway] = step;
-            if (b.start != b.end) {
-                excess_[b.start] -= step;
-                excess_[b.end] += step;
+            const Eigen::LLT<Eigen::MatrixXd> llt(capacitance);
+            return llt.info() == Eigen::Success && capacitance.allFinite();
+        };
+        if (!holds(LargestShare)) {
+            double worst = -Infinite;
+            for (int j = 0; j < k; ++j) {
+                const double weight = -least_[rising[j]] / std::max(spanned(j, j), 1e-300);
+                if (weight > worst) {
+                    worst = weight;
+                    stallFan = branches_[rising[j]].airway;
+                }
             }
+            return std::nullopt;
         }
-        BalanceTies(ties_, excess_, dq);
-        std::fill(excess_.begin(), excess_.end(), 0.0);
-        for (int a : freeAirways_)
-            if (!std::isfinite(dq[a]))
-                return false;
-        return true;
-    }
-
-    // The fan whose true slope falls furthest below its base slope: the one at or past its fold.
-    int stallFan() const {
-        int fan = 0;
-        double least = std::numeric_limits<double>::infinity();
-        for (int i : lowRank_) {
-            const Branch &b = branches_[static_cast<std::size_t>(i)];
-            if (b.slope / b.base < least) {
-                least = b.slope / b.base;
-                fan = b.airway;
-            }
+        double low = 0, high = LargestShare;
+        for (int s = 0; s < ShareSteps; ++s) {
+            const double mid = (low + high) / 2;
+            (holds(mid) ? high : low) = mid;
         }
-        return fan;
+        return high;
     }
 
     const std::vector<double> &flow_;
-    const FactoredSlopes *factored_; // the last whole-network solve's factor, where the run has one
-    const NumberingInUse numbering_;
-    double floorFlow_ = 0; // m³/s
-    double tolerance_ = 0; // m³/s, as the certificate holds it
-    double region_ = 0;    // m³/s: how far from the flows the balance may lie for them to be balanced
-    std::vector<FanLaw> fans_;
-    std::vector<int> fanOf_; // by slot: the fan law, -1 for none
-    bool tooManyCombinations_ = false;
-    const std::vector<int> &freeAirways_ = numbering_.Get().freeAirways;
-    bool ringsOfTies_ = false;
-    std::vector<Branch> branches_;
-    std::vector<uint8_t> inForest_; // by branch: it lies on the walk, its residual 0
-    // Outward from each group's root.
-    const std::vector<JunctionNumbering::Tie> &ties_ = numbering_.Get().ties;
-    std::vector<WalkStep> walk_;
-    std::vector<long double> potential_; // Pa, by junction
-    std::vector<double> excess_;         // m³/s, by junction
-    int unknowns_ = 0;
-    JunctionSystem &system_ = WholeNetworkJunctions;
-    std::vector<int> lowRank_; // branches
-    std::vector<Eigen::VectorXd> spread_;
-    Eigen::LLT<Eigen::MatrixXd> capacitance_;
-    bool stalled_ = false;
-    // Scratch of each correction and trial, kept so that none allocates its own.
-    std::vector<double> residual_, steepest_, corrected_, next_;
-    Eigen::VectorXd rhs_, pressure_, taken_;
+    MeshCorrection &correction_;
+    const AirwayLaws &laws_;
+    const JunctionNumbering &numbering_;
+    const std::vector<JunctionNumbering::Branch> &branches_;
+    std::vector<double> rho_, least_; // Pa and Pa per m³/s, by branch
+    std::vector<Term> term_;
+    std::vector<double> reach_;      // m³/s by slot
+    std::vector<double> atJunction_; // m³/s by junction
 };
 
 } // namespace
 
 BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<double> *correction,
-                                  const JunctionNumbering *numbering, const FactoredSlopes *factored) {
-    Certifier certifier(flow, numbering, factored);
+                                  MeshCorrection *run) {
+    std::optional<JunctionNumbering> numbering;
+    std::optional<AirwayLaws> laws;
+    std::unique_ptr<MeshCorrection> made;
+    if (run == nullptr) {
+        numbering = NumberJunctions(RolesOfCorrectedMeshes());
+        laws.emplace();
+        laws->Take();
+        made = std::make_unique<MeshCorrection>(*numbering, *laws, WholeNetworkJunctions);
+        run = made.get();
+    }
+    if (run->Numbering().branches.empty() && run->Numbering().rings.empty() && run->Numbering().ties.empty()) {
+        BalanceCertificate c;
+        c.tolerance = MaxError;
+        c.balanced = true;
+        c.bound = 0;
+        if (correction)
+            correction->assign(flow.size(), 0.0);
+        return c;
+    }
+    Certifier certifier(flow, *run);
     return certifier.Run(correction);
 }

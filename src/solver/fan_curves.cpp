@@ -17,8 +17,6 @@ std::map<int, uint64_t> FanCurvesSaid;
 
 namespace {
 
-constexpr int StallSlope = -50; // Pa per m³/s off the curve
-
 // The arrangement code holds the count in its last two digits (series) or above them (parallel) in a
 // 16-bit value: more than 99 in series or 327 in parallel cannot be told apart.
 constexpr int MaxSeriesFans = 99;
@@ -192,15 +190,13 @@ double FanDataPressure(int point, int fanModel, int airway) {
 
 namespace {
 
-// Pressure p (Pa) and slope (Pa per m³/s) at flow q on the curve; off it, the slope the sweeps take.
+// Pressure p (Pa) and slope (Pa per m³/s) at flow q on the curve, level off it.
 int pressureOnCurve(double q, const FanCurvePoints &curve, double &p, double &slope) {
     const int piece = curve.PieceAt(q);
     p = curve.OnPiece(piece, q);
-    if (piece == 0 || piece > LastCurvePoint) {
-        slope = StallSlope;
-        return piece == 0 ? CurveRegion::Below : CurveRegion::Beyond;
-    }
     slope = curve.PieceSlope(piece);
+    if (piece == 0 || piece > LastCurvePoint)
+        return piece == 0 ? CurveRegion::Below : CurveRegion::Beyond;
     return CurveRegion::On;
 }
 
@@ -208,7 +204,7 @@ int pressureOnCurve(double q, const FanCurvePoints &curve, double &p, double &sl
 
 int FanPressureAtFlow(int airway, int solverFan, double q, double &p, double &slope) {
     if (solverFan == -1) {
-        slope = -1;
+        slope = 0;
         return CurveRegion::On;
     }
     return pressureOnCurve(q, SolverFanCurve(airway, solverFan), p, slope);

@@ -63,8 +63,9 @@ void BuildFanCurves();
 double SolverFanPointPressure(int point, int solverFan, int airway);
 // The same on the database curve of a fan model.
 double FanDataPressure(int point, int fanModel, int airway);
-// Pressure p (Pa) and slope (Pa per m³/s) of the airway's fan at flow q (m³/s, the whole airway's flow).
-// A fixed-pressure airway (solver fan -1) passes its pressure in p. Returns the CurveRegion.
+// Pressure p (Pa) and slope (Pa per m³/s) of the airway's fan at flow q (m³/s, the whole airway's flow):
+// the pressure is point 1's below the curve and nothing beyond it, level there. A fixed-pressure airway
+// (solver fan -1) passes its pressure in p, which does not follow the flow. Returns the CurveRegion.
 int FanPressureAtFlow(int airway, int solverFan, double q, double &p, double &slope);
 // What is wrong with the duty point of the airway's database fans at its flow: below the first point of
 // their curve (at its stall), beyond the last measured point (on the extrapolated run), or a negative

@@ -7,6 +7,7 @@
 #include "solver/fan_curves.h"
 #include "solver/flow_limits.h"
 #include "solver/junction_system.h"
+#include "solver/mesh_correction.h"
 #include "solver/simulation_ui.h"
 
 #include <algorithm>
@@ -19,17 +20,18 @@
 
 namespace {
 
-// Steps before the solve gives the rest to the sweeps.
+// Steps before the solve gives the rest to the sweeps, and before it stops polishing.
 constexpr int MostSteps = 60;
+constexpr int MostPolishSteps = 8;
+// Of the flow below which friction's slope is held, the part a polish holds it at: a stagnant airway's flow
+// is then taken at its own slope unless it lies far below every flow the tolerance sees.
+constexpr double PolishFloorShare = 1e-6;
 // Of the largest resistance in a cluster of airways, the resistance at or above which the first airway
 // that leads out of it must lie for the cluster to be negligible: its airways then join their junctions
 // into one unknown, as airways without resistance, so that no slope of the system is too small beside the
 // others for the steps to resolve it; their losses are still taken at their flows, so the flows the steps
 // settle on are those of their own resistances.
 constexpr double TieShare = 1e-6;
-// Of the steepest slope, the slope of a branch whose law gives none (a fan without resistance on a level or
-// rising run of its curve), so that the system stays positive definite.
-constexpr double LeastSlopeShare = 1e-12;
 // The weight of an airway without resistance in a ring of such airways: equal small resistances split it,
 // and any resistance of its own outweighs it.
 constexpr double LeastWeight = 1e-30;
@@ -71,22 +73,6 @@ double frictionRise(double resistance, double q, double step) {
     return resistance * ((r * r * std::fabs(r) - q * q * std::fabs(q)) / 3 - q * std::fabs(q) * step);
 }
 
-// A free airway with a law of its own: its slot, the unknowns of its start and end junctions (-1 for the
-// junctions whose pressure is the reference, -2 for both ends of an airway that closes a loop on itself),
-// its junctions, its resistance (Ns²/m⁸) and what drives it.
-struct Branch {
-    int airway = 0;
-    int from = -1, to = -1;
-    int start = 0, end = 0;
-    double resistance = 0;
-    int solverFan = 0;        // 0 none, -1 fixed pressure, else the solver fan
-    int curve = -1;           // index into the fan curves, -1 without a curve
-    double fixedPressure = 0; // Pa, of a fixed-pressure airway
-    bool chord = false;       // the chord of a corrected mesh
-    // Where the branch's weight lies among the system's links; -1 where it grounds an unknown instead.
-    int between = -1;
-};
-
 // An airway of the rings: its slot, its junctions, the unknowns of the rings' system at them (-1 for the
 // top of their web, -2 for both ends of an airway that closes a loop on itself) and where its weight lies
 // among the system's links (-1 where it grounds an unknown instead).
@@ -111,13 +97,6 @@ void addLink(JunctionSystem &system, Eigen::VectorXd &rhs, int from, int to, int
     else
         system.Grounding()[from >= 0 ? from : to] += conductance;
 }
-
-// A junction of the meshes' tree reached from its parent through an airway, which runs from the junction
-// to the parent, or the other way.
-struct TreeStep {
-    int node = 0, parent = 0, airway = 0;
-    bool fromNode = false;
-};
 
 using Tie = JunctionNumbering::Tie;
 using Ring = JunctionNumbering::Ring;
@@ -291,11 +270,13 @@ private:
 
 class NewtonSolve {
 public:
-    NewtonSolve(std::vector<double> &flow, const std::vector<SolveRole> &role, double tolerance,
-                const CarryThroughMeshes &carry, JunctionSystem &junctions, const JunctionNumbering *numbered)
-        : flow_(flow), tolerance_(tolerance), carry_(carry),
-          numbering_(numbered, [&] { return role; }), system_(junctions) {
-        number();
+    NewtonSolve(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
+                MeshCorrection &correction, bool polish)
+        : flow_(flow), tolerance_(tolerance), polish_(polish), carry_(carry), correction_(correction),
+          laws_(correction.Laws()), numbering_(correction.Numbering()) {
+        indexRings();
+        slope_.resize(branches_.size());
+        excess_.assign(static_cast<std::size_t>(NodeCount) + 1, 0.0);
     }
 
     NetworkSolveResult Run() {
@@ -317,14 +298,13 @@ public:
             }
             // Steps run out, a system that cannot be solved or no step that lowers the content: the flows
             // reached so far are the best the solve has, and the sweeps go on from them.
-            if (result.steps == MostSteps || !direction(q, d))
+            if (result.steps == (polish_ ? MostPolishSteps : MostSteps) || !direction(q, d))
                 break;
-            result.factored = FactoredSlopes{slope_, system_.Generation()};
             double largestStep = 0;
             for (int a : freeAirways_)
                 largestStep = std::max(largestStep, std::fabs(d[a]));
             const bool rounding = largestStep <= StepRoundingShare * std::max(1.0, largestFlow_);
-            const bool withinTolerance = largestStep <= ToleranceShare * tolerance();
+            const bool withinTolerance = !polish_ && largestStep <= ToleranceShare * tolerance();
             // Steps this small are taken whole: the content cannot judge them better than its rounding.
             const double t = rounding || withinTolerance ? 1.0 : stepLength(q, d);
             if (t == 0)
@@ -359,46 +339,9 @@ public:
 private:
     // The tolerance, raised to what single-precision flows hold at the largest flow.
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
-
-    // Takes the numbering of the junctions, gives each branch what drives it and defines the system.
-    void number() {
-        const int n = AirwayCount;
-        const int nodes = NodeCount;
-        const JunctionNumbering &numbering = numbering_.Get();
-        unknowns_ = numbering.unknowns;
-        branches_.reserve(numbering.branches.size());
-        for (const JunctionNumbering::Branch &numbered : numbering.branches) {
-            const int a = numbered.airway;
-            Branch b;
-            b.airway = a;
-            b.start = numbered.start;
-            b.end = numbered.end;
-            b.from = numbered.from;
-            b.to = numbered.to;
-            b.chord = numbered.chord;
-            b.resistance = AirwayResistance(a);
-            b.solverFan = static_cast<int>(AirwaySolverFan(a));
-            b.fixedPressure = AirwayPressure(a);
-            if (b.solverFan > 0) {
-                b.curve = static_cast<int>(curves_.size());
-                curves_.push_back(SolverFanCurve(a, b.solverFan));
-            }
-            branches_.push_back(b);
-        }
-        indexRings();
-        orderTree();
-        // The matrix's pattern is the network's: it is analysed once.
-        system_.Define(numbering.identity, numbering.links);
-        for (Branch &b : branches_)
-            if (b.from >= 0 && b.to >= 0)
-                b.between = system_.Link(b.from, b.to);
-        excess_.assign(static_cast<std::size_t>(nodes) + 1, 0.0);
-        loss_.assign(static_cast<std::size_t>(n) + 1, 0.0);
-        slope_.resize(branches_.size());
-        residual_.resize(branches_.size());
-        potential_.assign(static_cast<std::size_t>(nodes) + 1, 0.0);
-        potentialLow_.assign(static_cast<std::size_t>(nodes) + 1, 0.0);
-    }
+    // m³/s: the flow below which a step takes friction's slope as at that flow; far below it where the
+    // solve polishes flows it has found, so that the flows of stagnant airways settle too.
+    double stepFloor() const { return (polish_ ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance()); }
 
     // Each airway of the rings once, between the unknowns of the rings' own system: every junction of the
     // rings but the top of each web of them, where its rings meet the rest of its group; and the ties of
@@ -439,73 +382,13 @@ private:
                 r.between = ringSystem_.Link(r.from, r.to);
     }
 
-    // The meshes' tree in walking order, parents before children, from each root.
-    void orderTree() {
-        const int nodes = NodeCount;
-        std::vector<int> first(nodes + 2, 0), child(nodes, 0);
-        auto parentOf = [](int c) {
-            return c < 0 ? std::abs(AirwayStartNode(-c)) : std::abs(AirwayEndNode(c));
-        };
-        for (int v = 1; v <= nodes; ++v)
-            if (NodeTreeAirway(v) != 0)
-                ++first[parentOf(NodeTreeAirway(v))];
-        for (int v = 1; v <= nodes + 1; ++v)
-            first[v] += first[v - 1];
-        for (int v = 1; v <= nodes; ++v)
-            if (NodeTreeAirway(v) != 0)
-                child[--first[parentOf(NodeTreeAirway(v))]] = v;
-        for (int root = 1; root <= nodes; ++root) {
-            if (NodeTreeAirway(root) != 0)
-                continue;
-            for (std::size_t next = treeInOrder_.size(), v = static_cast<std::size_t>(root);;) {
-                for (int i = first[v]; i < first[v + 1]; ++i) {
-                    const int c = NodeTreeAirway(child[i]);
-                    treeInOrder_.push_back(TreeStep{child[i], static_cast<int>(v), std::abs(c), c > 0});
-                }
-                if (next == treeInOrder_.size())
-                    break;
-                v = static_cast<std::size_t>(treeInOrder_[next++].node);
-            }
-        }
-    }
-
-    // Pressure lost along branch b at flow q (Pa) and the slope (Pa per m³/s) of its law there: that of its
-    // friction less its fan's where the fan's pressure varies with the flow, held above the friction's
-    // slope at a small flow, so that the system stays positive definite. Where that leaves nothing (no
-    // resistance, a fan off its curve or a fixed pressure), the slope the sweeps take for the fan; 0 where
-    // even that is nothing.
-    void loss(const Branch &b, double q, double &h, double &slope) const {
-        h = b.resistance * q * std::fabs(q);
-        const double friction = 2 * b.resistance * std::fabs(q);
-        const double floor = 2 * b.resistance * floorFlow_;
-        slope = std::max(friction, floor);
-        if (b.solverFan == 0)
-            return;
-        double p = b.fixedPressure, dp = 0;
-        const int region = FanPressureAtFlow(b.airway, b.solverFan, q, p, dp);
-        h -= p;
-        if (b.solverFan > 0 && region == CurveRegion::On)
-            slope = std::max(friction - dp, floor);
-        if (!(slope > 0))
-            slope = std::max(friction - dp, 0.0);
-    }
-
     // How much the branch's part of the content changes (Pa·m³/s) beyond what its loss at q gives, when its
     // flow goes from q to q + step.
-    double contentRise(const Branch &b, double q, double step) const {
-        double rise = frictionRise(b.resistance, q, step);
-        if (b.curve >= 0)
-            rise -= riseAlong(curves_[static_cast<std::size_t>(b.curve)], q, q + step);
+    double contentRise(int a, double q, double step) const {
+        double rise = frictionRise(laws_.Resistance(a), q, step);
+        if (const FanCurvePoints *curve = laws_.Curve(a))
+            rise -= riseAlong(*curve, q, q + step);
         return rise;
-    }
-
-    // The loss of chord b less the pressure drop the tree airways give between its ends (Pa): the pressure
-    // sum of its mesh, the difference of the two-double pressures worked exactly.
-    double chordResidual(const Branch &b) const {
-        const double high = potential_[b.start], other = potential_[b.end];
-        const double drop = high - other, part = drop - high;
-        const double lost = (high - (drop - part)) + (-other - part);
-        return (loss_[b.airway] - drop) - (lost + (potentialLow_[b.start] - potentialLow_[b.end]));
     }
 
     // All rings take together the circulations that balance them at the flows the step leaves (each airway
@@ -579,71 +462,14 @@ private:
         }
     }
 
-    // The Newton step d from flows q: each branch's law linearised at its flow; the junction pressures
-    // walked along the meshes' tree so that the tree airways' losses are met exactly, leaving the chords'
-    // residuals; the balances solved for what the step changes of the pressures; the ties' flows from the
-    // balances of their junctions, the rings' circulations from their balances, together; and the whole
-    // carried through the meshes. False when the system cannot be solved.
+    // The Newton step d from flows q: each branch's law linearised at its flow (MeshCorrection's step
+    // slopes), the correction over the junctions, the rings' circulations from their balances, together,
+    // and the whole carried through the meshes. False when the system cannot be solved.
     bool direction(const std::vector<double> &q, std::vector<double> &d) {
-        const std::size_t count = branches_.size();
-        floorFlow_ = SlopeFloorFlow(tolerance());
-        double steepest = 0;
-        bool level = false; // a branch whose law gives no slope
-        for (std::size_t i = 0; i < count; ++i) {
-            const Branch &b = branches_[i];
-            loss(b, q[b.airway], loss_[b.airway], slope_[i]);
-            if (!std::isfinite(slope_[i]) || !std::isfinite(loss_[b.airway]))
-                return false;
-            steepest = std::max(steepest, slope_[i]);
-            level = level || !(slope_[i] > 0);
-        }
-        for (double &slope : slope_)
-            if (level && !(slope > 0) && !((slope = LeastSlopeShare * steepest) > 0))
-                return false;
-        for (const Tie &tie : ties_)
-            loss_[tie.airway] =
-                static_cast<double>(AirwayResistance(tie.airway)) * q[tie.airway] * std::fabs(q[tie.airway]);
-        for (const TreeStep &w : treeInOrder_) {
-            // Summed with the rounding of each sum kept (two doubles), so that a junction's pressure holds
-            // the losses below it however large the losses above it.
-            const double h = w.fromNode ? loss_[w.airway] : -loss_[w.airway], above = potential_[w.parent];
-            const double sum = above + h, part = sum - above;
-            potential_[w.node] = sum;
-            potentialLow_[w.node] = potentialLow_[w.parent] + ((above - (sum - part)) + (h - part));
-        }
-        Eigen::VectorXd rhs = Eigen::VectorXd::Zero(unknowns_);
-        // Each branch's weight joins its two unknowns, or grounds the one whose other end is the reference.
-        system_.ClearValues();
-        for (std::size_t i = 0; i < count; ++i) {
-            const Branch &b = branches_[i];
-            residual_[i] = b.chord ? chordResidual(b) : 0.0;
-            if (b.from == -2)
-                continue;
-            // The branch's step in terms of the changes of its end pressures: (p_from - p_to - r)/g.
-            const double w = 1 / slope_[i], c = residual_[i] * w;
-            addLink(system_, rhs, b.from, b.to, b.between, w, c);
-        }
-        Eigen::VectorXd pressure;
-        if (!system_.Factorize() || !system_.Solve(rhs, pressure))
+        if (!correction_.Evaluate(q) || !correction_.StepSlopes(stepFloor(), slope_) ||
+            !correction_.Factorize(slope_) || !correction_.Solve(d))
             return false;
-        auto pressureChangeAt = [&](int v) { return v >= 0 ? pressure[v] : 0.0; };
-        for (std::size_t i = 0; i < count; ++i) {
-            const Branch &b = branches_[i];
-            const double drop = b.from == -2 ? 0.0 : pressureChangeAt(b.from) - pressureChangeAt(b.to);
-            const double step = (drop - residual_[i]) / slope_[i];
-            d[b.airway] = step;
-            if (b.start != b.end) {
-                excess_[b.start] -= step;
-                excess_[b.end] += step;
-            }
-        }
-        // Each tie carries what balances its child, from the outermost in; the group's root is left with
-        // what the linear solve left over.
-        BalanceTies(ties_, excess_, d);
-        for (const Branch &b : branches_)
-            excess_[b.start] = excess_[b.end] = 0;
-        for (const Tie &tie : ties_)
-            excess_[tie.parent] = 0;
+        floorFlow_ = SlopeFloorFlow(tolerance());
         if (!rings_.empty())
             settleRings(q, d);
         carry_(d);
@@ -652,12 +478,13 @@ private:
 
     // How much of step d to take from q: the whole step when the content falls enough, else less, found by
     // fitting a parabola to the content along the step. 0 when no step lowers it. The content's rate along
-    // the step is the chords' residuals against their steps, for the step is a circulation; what it changes
-    // beyond that rate is summed airway by airway, so the judgement's rounding follows the step.
+    // the step is the branches' residuals against their steps, for the step is a circulation and the ties
+    // keep none; what it changes beyond that rate is summed airway by airway, so the judgement's rounding
+    // follows the step.
     double stepLength(const std::vector<double> &q, const std::vector<double> &d) const {
         double rate = 0, noise = 0;
         for (std::size_t i = 0; i < branches_.size(); ++i) {
-            const double term = residual_[i] * d[branches_[i].airway];
+            const double term = correction_.Residual(i) * d[branches_[i].airway];
             rate += term;
             noise += std::fabs(term);
         }
@@ -670,7 +497,7 @@ private:
         noise *= SumRounding;
         // A step of the rings alone, whose airways have no resistance to speak of, is taken whole.
         if (std::all_of(branches_.begin(), branches_.end(),
-                        [&](const Branch &b) { return d[b.airway] == 0; }))
+                        [&](const JunctionNumbering::Branch &b) { return d[b.airway] == 0; }))
             return 1.0;
         if (!(rate < -noise))
             return 0.0;
@@ -681,9 +508,9 @@ private:
                 rise += term;
                 riseNoise += std::fabs(term);
             };
-            for (const Branch &b : branches_)
+            for (const JunctionNumbering::Branch &b : branches_)
                 if (d[b.airway] != 0)
-                    add(contentRise(b, q[b.airway], t * d[b.airway]));
+                    add(contentRise(b.airway, q[b.airway], t * d[b.airway]));
             for (const Tie &tie : ties_)
                 add(frictionRise(AirwayResistance(tie.airway), q[tie.airway], t * d[tie.airway]));
             const double change = rise + t * rate;
@@ -697,23 +524,19 @@ private:
 
     std::vector<double> &flow_;
     double tolerance_; // m³/s
+    const bool polish_;
     const CarryThroughMeshes &carry_;
-    const NumberingInUse numbering_;
-    std::vector<Branch> branches_;
-    const std::vector<Tie> &ties_ = numbering_.Get().ties;
-    const std::vector<Ring> &rings_ = numbering_.Get().rings;
-    const std::vector<int> &freeAirways_ = numbering_.Get().freeAirways;
-    std::vector<FanCurvePoints> curves_;
-    std::vector<TreeStep> treeInOrder_; // the meshes' tree, each junction after its parent
-    int unknowns_ = 0;
+    MeshCorrection &correction_;
+    const AirwayLaws &laws_;
+    const JunctionNumbering &numbering_;
+    const std::vector<JunctionNumbering::Branch> &branches_ = numbering_.branches;
+    const std::vector<Tie> &ties_ = numbering_.ties;
+    const std::vector<Ring> &rings_ = numbering_.rings;
+    const std::vector<int> &freeAirways_ = numbering_.freeAirways;
     double largestFlow_ = 0; // m³/s, of the flows the next step starts from
     double floorFlow_ = 0;   // m³/s, below which friction is linearised as at it
-    // Pa: by airway slot, the loss at the step's flows; by junction, the tree airways' losses walked from the
-    // root, as the sum and the rounding it left, so that the chords' residuals, their differences, hold the
-    // pressures of stagnant airways far below the rounding of the network's pressures.
-    std::vector<double> loss_, potential_, potentialLow_;
-    std::vector<double> residual_, slope_; // Pa and Pa per m³/s, by branch
-    std::vector<double> excess_; // m³/s of a step left at each junction, while the ties are balanced
+    std::vector<double> slope_; // Pa per m³/s, by branch
+    std::vector<double> excess_; // m³/s of a ring step left at each junction, while the ties are balanced
     // m³/s, by airway slot: the rings' flows as they are settled, and the ties' changes of one Newton step.
     std::vector<double> ringFlow_, ringTieChange_;
     // The rings' airways, each once, their ties from the root outwards, and the system over the
@@ -723,7 +546,6 @@ private:
     std::vector<Tie> ringTies_;
     JunctionSystem ringSystem_;
     int ringUnknowns_ = 0;
-    JunctionSystem &system_; // the owner's, kept from one solve to the next
 };
 
 // The airways given (in rising slot order) with their resistances (Ns²/m⁸), in rising order of resistance,
@@ -847,9 +669,8 @@ void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<do
     }
 }
 
-NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, const std::vector<SolveRole> &role,
-                                        double tolerance, const CarryThroughMeshes &carry,
-                                        JunctionSystem &junctions, const JunctionNumbering *numbering) {
-    NewtonSolve solve(flow, role, tolerance, carry, junctions, numbering);
+NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
+                                        MeshCorrection &correction, bool polish) {
+    NewtonSolve solve(flow, tolerance, carry, correction, polish);
     return solve.Run();
 }

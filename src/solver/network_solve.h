@@ -10,14 +10,7 @@
 #include <vector>
 
 class JunctionSystem;
-
-// The slopes (Pa per m³/s, by branch of the run's numbering) that a whole-network solve last factorised the
-// junctions' system with, and the system's generation then: while the generation holds, the factor is
-// theirs.
-struct FactoredSlopes {
-    std::vector<double> slope;
-    uint64_t generation = 0;
-};
+class MeshCorrection;
 
 struct NetworkSolveResult {
     bool solved = false;  // false: the flows were left as they came in
@@ -27,7 +20,6 @@ struct NetworkSolveResult {
     // lay far within the tolerance: the flow error it left behind, near the solution a small part of it.
     // Infinite where the solve ended otherwise.
     double errorBound = std::numeric_limits<double>::infinity();
-    FactoredSlopes factored;
 };
 
 // How an airway takes part in the solve: not at all (its flow is known), as a free airway, or as a free
@@ -78,22 +70,6 @@ struct JunctionNumbering {
     std::vector<std::pair<int, int>> links; // the unknowns each branch joins (none to itself)
 };
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role);
-// The run's numbering where it has one, else one made here from the roles that roles() gives: what a
-// whole-network solve or a certificate reads for as long as it works.
-class NumberingInUse {
-public:
-    template <typename Roles>
-    NumberingInUse(const JunctionNumbering *run, Roles roles)
-        : built_(run != nullptr ? std::nullopt : std::optional(NumberJunctions(roles()))),
-          use_(run != nullptr ? *run : *built_) {}
-    NumberingInUse(const NumberingInUse &) = delete;
-    NumberingInUse &operator=(const NumberingInUse &) = delete;
-    const JunctionNumbering &Get() const { return use_; }
-
-private:
-    std::optional<JunctionNumbering> built_;
-    const JunctionNumbering &use_;
-};
 // Each airway's role (by slot) as the meshes formed last give it: the airways of every corrected mesh free,
 // its first the chord; every other airway known.
 std::vector<SolveRole> RolesOfCorrectedMeshes();
@@ -110,9 +86,8 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 
 // Balances the flows (m³/s, by airway slot) of the free airways; every other airway keeps its flow, a
 // fixed quantity or the no flow of a bulkhead, and counts as known at its junctions. The flows given must
-// balance the junctions. Each step is formed from the meshes' own pressure sums (junction pressures walked
-// along the meshes' tree leave only the chords' residuals), so its rounding follows the flows and not the
-// network's pressures, and damped so that the network's content (over the airways, the integral over the
+// balance the junctions. Each step is the correction of the laws (MeshCorrection), formed from the meshes'
+// own pressure sums, so its rounding follows the flows and not the network's pressures, and damped so that the network's content (over the airways, the integral over the
 // flow of the pressure lost, R Q|Q| less the fan or fixed pressure) falls: the flows reached are a stable
 // balanced state near the ones given. An airway without fan whose resistance is negligible beside every
 // airway that carries its air on (a cluster of such airways far below the least resistance that leads
@@ -122,12 +97,11 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 // lowers the content any further, the system cannot be solved or the steps run out, the flows reached so
 // far are kept; on a stop request the flows are left as they came in. The solve ends once a step taken
 // whole lies far within tolerance (m³/s), raised to the spacing of single-precision values at the
-// largest flow, or once the flows are as exact as the arithmetic holds them. The junctions' system is the
-// caller's: its order, analysis and storage serve the next solve again while the network's pattern stays.
-// Where numbering is given it is the numbering of these roles, built for an earlier solve of the run.
-NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, const std::vector<SolveRole> &role,
-                                        double tolerance, const CarryThroughMeshes &carry,
-                                        JunctionSystem &junctions,
-                                        const JunctionNumbering *numbering = nullptr);
+// largest flow, or once the flows are as exact as the arithmetic holds them. The correction is the run's:
+// its numbering, laws and junctions' system serve every solve and certificate of the run. A polish goes on
+// from flows a solve has found, taking each friction at its own slope down to far smaller flows, until the
+// steps reach the rounding: the flows of stagnant airways settle too.
+NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
+                                        MeshCorrection &correction, bool polish = false);
 // The junctions' system of the runs' whole-network solves, kept for the program's life.
 extern JunctionSystem WholeNetworkJunctions;

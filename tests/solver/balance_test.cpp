@@ -412,10 +412,9 @@ TEST(SweepStopRule, TheFlowsGoToBeCertifiedOnlyWhenWhatBoundsTheirErrorIsWithinH
             << c.solveBound << " + " << c.movedSince << ", estimate " << c.estimate;
 }
 
-TEST(CertifyBalance, AOneMeshLoopIsCorrectedByItsPressureSumOverItsSlopeAndAllowedTheNextSuchCorrection) {
+TEST(CertifyBalance, AOneMeshLoopIsBoundedNoNearerThanItsBalanceAndCertifiedOnlyWithinHalfTheTolerance) {
     // Surface -> 1 -> 2 -> surface, 1 Ns²/m⁸ in all, driven by a fixed pressure of 100 Pa: balanced at
-    // 10 m³/s. At 10.2 m³/s the loop loses 104.04 Pa against 100 Pa over a slope of 2 x 10.2 Pa per m³/s;
-    // after that correction it loses (its size)² more than 100 Pa, over the same slope.
+    // exactly 10 m³/s, so flows of 10 + off lie `off` from it.
     NewNetwork();
     const int driven = AddAirway(0, 1, 0.25);
     AirwayFan(driven) = -1;
@@ -425,13 +424,17 @@ TEST(CertifyBalance, AOneMeshLoopIsCorrectedByItsPressureSumOverItsSlopeAndAllow
     CheckFanCurves();
     ASSERT_TRUE(CheckAndMesh());
     BuildFanCurves();
-    const double correction = 4.04 / 20.4, next = correction * correction / 20.4;
-    for (const double tolerance : {0.5, 0.25}) {
-        MaxError = static_cast<float>(tolerance);
-        const BalanceCertificate c = CertifyBalance(std::vector<double>(AirwayCount + 1, 10.2));
-        EXPECT_NEAR(c.correction, correction, 1e-12);
-        EXPECT_NEAR(c.allowance, next / (1 - next / correction), 1e-12);
-        EXPECT_EQ(c.balanced, tolerance == 0.5) << "bound 0.2 m3/s against half of " << tolerance;
+    const struct {
+        double off, tolerance; // m³/s
+        bool balanced;
+    } rows[] = {{0.002, 0.05, true}, {-0.002, 0.05, true}, {1e-7, 1e-6, true},
+                {0.03, 0.05, false}, {-0.03, 0.05, false}, {0.2, 0.399, false}};
+    for (const auto &row : rows) {
+        MaxError = static_cast<float>(row.tolerance);
+        const BalanceCertificate c = CertifyBalance(std::vector<double>(AirwayCount + 1, 10 + row.off));
+        EXPECT_EQ(c.balanced, row.balanced) << row.off << " off at " << row.tolerance;
+        EXPECT_TRUE(!row.balanced || (c.Bound() >= std::fabs(row.off) && c.Bound() <= 2 * std::fabs(row.off)))
+            << row.off << " off bounded by " << c.Bound();
     }
 }
 

@@ -49,12 +49,12 @@ TEST(FanCurves, EleventhPointIsWhereTheLastSegmentReachesZeroPressure) {
         int region;
     };
     const Case cases[] = {
-        {-5, 1000, -50, CurveRegion::Below}, // below point 1: the pressure of point 1
+        {-5, 1000, 0, CurveRegion::Below}, // below point 1: the pressure of point 1, level
         {0, 1000, -10, CurveRegion::On},     // exactly point 1 is on the curve
         {35, 650, -10, CurveRegion::On},     // between points 4 and 5
         {95, -50, -30, CurveRegion::On},     // towards point 11, whose static pressure is -200
-        {100, 0, -50, CurveRegion::Beyond},  // exactly point 11 counts as beyond
-        {150, 0, -50, CurveRegion::Beyond},
+        {100, 0, 0, CurveRegion::Beyond},    // exactly point 11 counts as beyond
+        {150, 0, 0, CurveRegion::Beyond},
     };
     for (const Case &c : cases) {
         const Evaluation e = at(a, c.q);
@@ -65,7 +65,7 @@ TEST(FanCurves, EleventhPointIsWhereTheLastSegmentReachesZeroPressure) {
     double p = 250, slope = 0;
     EXPECT_EQ(FanPressureAtFlow(a, -1, 40, p, slope), CurveRegion::On);
     EXPECT_EQ(p, 250);
-    EXPECT_EQ(slope, -1);
+    EXPECT_EQ(slope, 0); // a fixed pressure does not follow the flow
 }
 
 TEST(FanCurves, BlendFollowsTheCurvePercentage) {
