@@ -1,6 +1,9 @@
 #include "model/fan_efficiency.h"
 
 #include "model/Gustrom1.h"
+#include "model/fan_points.h"
+
+#include <algorithm>
 
 float FanDutyEfficiency = 0;
 
@@ -22,13 +25,14 @@ float FanEfficiency(int airway, double &flowPerFan) {
     if (!(AirwayFlags(airway) & AirwayFlag::FansInSeries) && AirwayFanCount(airway) > 0)
         flowPerFan = AirwayFlow(airway) / static_cast<double>(AirwayFanCount(airway));
     const double q = flowPerFan;
-    if (q > FanCurveFlow(10, f)) {
-        FanDutyEfficiency = static_cast<float>(FanCurveEfficiency(10, f));
+    const int last = std::max(LastPointWithData(f), 1); // the curve ends at its last point with data
+    if (q > FanCurveFlow(last, f)) {
+        FanDutyEfficiency = static_cast<float>(FanCurveEfficiency(last, f));
     } else if (q < FanCurveFlow(1, f)) {
         FanDutyEfficiency = static_cast<float>(FanCurveEfficiency(1, f));
     } else {
         int i = 2;
-        while (i < 10 && !(FanCurveFlow(i, f) > q))
+        while (i < last && !(FanCurveFlow(i, f) > q))
             ++i;
         const double q0 = FanCurveFlow(i - 1, f), q1 = FanCurveFlow(i, f);
         const double e0 = FanCurveEfficiency(i - 1, f), e1 = FanCurveEfficiency(i, f);

@@ -40,3 +40,16 @@ bool OrderFanPointsByFlow(int f) {
     }
     return true;
 }
+
+int LastPointWithData(int f) {
+    if (!FanCurveFlow.InBounds(Points, f))
+        return 0;
+    for (int p = Points; p >= 1; --p)
+        if (!Point{FanCurveFlow(p, f), FanCurvePressure(1, p, f), FanCurvePressure(2, p, f), 0}.noData())
+            return p;
+    return 0;
+}
+
+int CurvePointAt(int f, int point) {
+    return point <= LastPointWithData(f) ? point : Points + 1;
+}

@@ -266,6 +266,8 @@ namespace {
 
 // Polishes of flows the certificate cannot yet prove balanced, each a whole-network solve from them.
 constexpr int MostPolishes = 3;
+// Steps off along a fan, each to a stable balance beyond a saddle, a fold or a step of its curve.
+constexpr int MostEscapes = 4;
 // Sweeps between two tries of the corrections from the true laws while a fan works on a rising piece.
 constexpr int RisingCurveSweeps = 5;
 
@@ -505,18 +507,23 @@ private:
     // brings them closer; true when they are balanced. Where they are not, the sweeps go on from flows no
     // nearer than the certification's, with every bound of the stop rule to be found anew.
     bool certified() {
-        BalanceCertificate c = CertifyBalance(flowsOf(state_), nullptr, &correction());
-        // Flows that cannot be proved balanced yet are polished by the whole-network solve, each friction
-        // taken at its own slope, while that brings the proof nearer.
-        for (int k = 0; k < MostPolishes && !c.balanced && c.stallFan == 0; ++k) {
-            const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction(), true);
-            if (!solved.solved)
+        BalanceCertificate c = polished();
+        // Flows that a fan's curve keeps from a stable state (its rise outweighs the network there, they sit at
+        // a step of it, or a fold of it holds them where no balance lies) are stepped off along that fan, the
+        // way the network's content falls, and solved again from there: the stable balance beyond is found.
+        for (; !c.balanced && escapes_ < MostEscapes; ++escapes_) {
+            const int fan = c.stallFan != 0 ? c.stallFan : c.risingFans.empty() ? 0 : c.risingFans.front();
+            std::vector<double> flow = flowsOf(state_);
+            const CarryThroughMeshes carry = [&](std::vector<double> &change) {
+                carryThroughMeshes(meshes_, change);
+            };
+            if (fan == 0 || !StepOffAlongFan(flow, fan, tolerance_, carry, correction()))
                 break;
-            const BalanceCertificate next = CertifyBalance(flowsOf(state_), nullptr, &correction());
-            const bool nearer = next.balanced || next.Bound() < c.Bound();
-            c = next;
-            if (!nearer)
+            superposeMeshFlows(state_, [&](int chord) { return flow[chord]; });
+            const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction());
+            if (solved.stopped)
                 break;
+            c = polished();
         }
         rememberFlows();
         LastBalance.certificate = c;
@@ -531,6 +538,23 @@ private:
         largestChanges_.clear();
         failedUnmoved_ = true;
         return false;
+    }
+
+    // The certificate of the flows as they stand; where it cannot prove them balanced yet, they are polished
+    // by the whole-network solve, each friction taken at its own slope, while that brings the proof nearer.
+    BalanceCertificate polished() {
+        BalanceCertificate c = CertifyBalance(flowsOf(state_), nullptr, &correction());
+        for (int k = 0; k < MostPolishes && !c.balanced && c.stallFan == 0; ++k) {
+            const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction(), true);
+            if (!solved.solved)
+                break;
+            const BalanceCertificate next = CertifyBalance(flowsOf(state_), nullptr, &correction());
+            const bool nearer = next.balanced || next.Bound() < c.Bound();
+            c = next;
+            if (!nearer)
+                break;
+        }
+        return c;
     }
 
     // Whether a fan of the corrected meshes works on a rising piece of its curve.
@@ -598,6 +622,7 @@ private:
     bool mayBound_ = false;
     int sweeps_ = 0;             // since the last question
     bool failedUnmoved_ = false; // the flows failed the certification and no sweep has moved them since
+    int escapes_ = 0;            // steps off along a fan taken
     std::optional<JunctionNumbering> numbering_;
     std::unique_ptr<MeshCorrection> junctions_;
 };

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -32,9 +31,6 @@ constexpr int Regions = 3;
 // 2(√2 - 1), rounded down: the chord of Q|Q| from q over any distance has a slope of at least this share of
 // |q| (its least, where the chord ends at -(√2 - 1) q on the other side of 0).
 constexpr double ChordShare = 0.828;
-// Of a fan's own least slope where it is negative, what its residual is weighed against: the residual's
-// term |rho| |D| is at most that share of its slope times D² plus rho² over four times it.
-constexpr double FanResidualShare = 1e-3;
 // Of the least magnitude of the negative slopes, the slope that a branch without slope in the region
 // (friction at a flow that may be 0) takes in the system the fans' share is found with; what that adds is
 // taken off the fans' share again (at most the sum of those slopes times the fans' count, per unit of the
@@ -44,6 +40,8 @@ constexpr double StagnantShare = 1e-9;
 constexpr int ShareSteps = 40;
 // Below 1 by this, theta still leaves the rest a part: beyond it the fans outweigh it.
 constexpr double LargestShare = 1 - 1e-9;
+// Of a junction's pressure, what its rounding in the arithmetic of the junctions' pressures may be.
+constexpr double PressureRounding = 1e-14;
 // Passes of the junctions' balances over the branches' reach.
 constexpr int GroupPasses = 4;
 // Halvings that find the largest distance at which a term reaches the bound's sum.
@@ -119,7 +117,6 @@ public:
                 curve != nullptr && curve->PieceSlope(correction_.Law(b.airway).piece) > 0)
                 c.risingFans.push_back(b.airway);
         double region = CertifiedShare * c.tolerance;
-        if (std::getenv("CERT_DEBUG")) { std::fprintf(stderr, "certify n=%d tol=%g:", AirwayCount, c.tolerance); for (std::size_t i = 0; i < branches_.size() && i < 6; ++i) std::fprintf(stderr, " [a%d q=%g rho=%g law=%g]", branches_[i].airway, flow_[branches_[i].airway], rho_[i], correction_.Law(branches_[i].airway).loss); std::fprintf(stderr, "\n"); }
         for (int k = 0; k < Regions; ++k, region /= RegionShrink) {
             const Proof proof = prove(region);
             c.bound = proof.bound;
@@ -183,8 +180,9 @@ private:
             if (!share)
                 return proof;
             theta = *share;
+            // Within the region a rising fan's own term is at least -|rho| times its reach, the region.
             for (const std::size_t i : rising)
-                fanRest += rho_[i] * rho_[i] / (4 * FanResidualShare * -least_[i]);
+                fanRest += rho_[i] * region;
         }
         // Each branch's term and the sum of their deficits.
         std::vector<Term> &term = term_;
@@ -199,8 +197,8 @@ private:
         std::vector<std::pair<int, Term>> rings;
         for (const JunctionNumbering::Ring &ring : numbering_.rings) {
             const int a = ring.airways.front().first;
-            if (resistanceless(ring))
-                continue; // any circulation meets its laws: the one it has is kept
+            if (belowArithmetic(ring, region))
+                continue; // any circulation meets its laws as far as they can be told: the one it has is kept
             const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
             const Term t = termOf(a, over.leastSlope, std::fabs(correction_.RingResidual(a)), region, theta);
             rings.emplace_back(a, t);
@@ -224,8 +222,7 @@ private:
             held += t.rho * reach_[a];
         }
         for (const std::size_t i : rising) {
-            const double fanSlope = (1 + FanResidualShare) * -least_[i];
-            reach_[branches_[i].airway] = std::sqrt(theta * held / ((1 - theta) * fanSlope));
+            reach_[branches_[i].airway] = std::sqrt(theta * held / ((1 - theta) * -least_[i]));
         }
         byJunctionGroups();
         for (const JunctionNumbering::Branch &b : branches_) {
@@ -244,17 +241,8 @@ private:
             atJunction[tie->parent] += reach_[a];
         }
         double bound = 0;
-        int worst = 0;
         for (const int a : numbering_.freeAirways)
-            if (!(reach_[a] <= bound)) { bound = reach_[a]; worst = a; }
-        if (std::getenv("CERT_DEBUG")) {
-            int wi = -1; for (std::size_t i = 0; i < count; ++i) if (branches_[i].airway == worst) wi = (int)i;
-            std::fprintf(stderr, "prove r=%g total=%g fanRest=%g theta=%g bound=%g worst=%d q=%g R=%g tie=%d", region, total, fanRest, theta, bound, worst, worst? flow_[worst]:0.0, worst? laws_.Resistance(worst):0.0, wi<0);
-            if (wi >= 0) std::fprintf(stderr, " least=%g rho=%g c=%g c'=%g", least_[wi], rho_[wi], term[wi].c, term[wi].cPrime);
-            // largest deficit
-            double md = 0; int ma = 0; for (std::size_t i = 0; i < count; ++i) if (least_[i] >= 0 && term[i].Deficit(region) > md) { md = term[i].Deficit(region); ma = branches_[i].airway; }
-            std::fprintf(stderr, " maxDeficit=%g at %d q=%g R=%g\n", md, ma, ma? flow_[ma]:0.0, ma? laws_.Resistance(ma):0.0);
-        }
+            bound = std::max(bound, reach_[a]);
         proof.bound = std::isfinite(bound) ? bound : Infinite;
         return proof;
     }
@@ -312,10 +300,17 @@ private:
         return t;
     }
 
-    // An airway of a ring without resistance: every airway of it has none.
-    bool resistanceless(const JunctionNumbering::Ring &ring) const {
-        return std::all_of(ring.airways.begin(), ring.airways.end(),
-                           [&](const auto &along) { return laws_.Resistance(along.first) == 0; });
+    // A ring whose laws the arithmetic cannot tell apart over the region: no airway of it has resistance, or
+    // the most its pressure sum changes over the region lies below the rounding of the pressures at its
+    // junctions.
+    bool belowArithmetic(const JunctionNumbering::Ring &ring, double region) const {
+        double change = 0; // Pa
+        for (const auto &[a, along] : ring.airways)
+            change += laws_.Resistance(a) * (2 * std::fabs(flow_[a]) + region) * region;
+        const int closing = ring.airways.front().first;
+        const double pressure = std::max(std::fabs(correction_.PressureAt(std::abs(AirwayStartNode(closing)))),
+                                         std::fabs(correction_.PressureAt(std::abs(AirwayEndNode(closing)))));
+        return change == 0 || change <= PressureRounding * pressure;
     }
 
     // Whether fan airway a's flow q, whose law breaks within `region` of it, lies there at a step of its
@@ -386,7 +381,7 @@ private:
             Eigen::MatrixXd capacitance = spanned;
             for (int j = 0; j < k; ++j) {
                 const std::size_t i = rising[j];
-                const double fanSlope = (1 + FanResidualShare) * least_[i] / theta - floored * k;
+                const double fanSlope = least_[i] / theta - floored * k;
                 capacitance(j, j) += fanSlope * base[i] / (base[i] - fanSlope);
             }
             const Eigen::LLT<Eigen::MatrixXd> llt(capacitance);

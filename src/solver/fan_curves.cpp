@@ -52,31 +52,32 @@ double blend(double staticP, double totalP, int airway) {
     return staticP + AirwayCurvePercent(airway) * (totalP - staticP) / 100.0;
 }
 
-// Checks fan f and sets its point 11; false when the curve is invalid.
+// Checks fan f and sets its point 11 beyond its last point with data (L); false when the curve is invalid.
 bool extendCurve(int f) {
     FanCurvePressure(1, LastCurvePoint, f) = 0;
     FanCurvePressure(2, LastCurvePoint, f) = 0;
-    const double q10 = FanCurveFlow(10, f);
-    int j = 9;
-    while (j >= 1 && FanCurveFlow(j, f) == FanCurveFlow(10, f))
+    const int last = std::max(LastPointWithData(f), 1);
+    const double qLast = FanCurveFlow(last, f);
+    int j = last - 1;
+    while (j >= 1 && FanCurveFlow(j, f) == FanCurveFlow(last, f))
         --j;
     int k = 0;
     for (int curve = 1; curve <= 2 && k == 0; ++curve)
-        for (int p = 1; p <= 9; ++p)
-            if (FanCurvePressure(curve, p, f) != FanCurvePressure(curve, 10, f))
+        for (int p = 1; p < last; ++p)
+            if (FanCurvePressure(curve, p, f) != FanCurvePressure(curve, last, f))
                 k = curve;
     bool valid = j >= 1 && k != 0;
     if (valid) {
-        const double s = -(static_cast<double>(FanCurvePressure(k, 10, f)) - FanCurvePressure(k, j, f)) /
-                         (q10 - FanCurveFlow(j, f));
-        const double q11 = s != 0 ? FanCurvePressure(k, 10, f) / s + q10 : q10;
-        // The zero-pressure point must lie beyond point 10, or no pressure could be read past it.
-        valid = q11 > q10;
-        FanCurveFlow(LastCurvePoint, f) = static_cast<float>(valid ? q11 : q10);
+        const double s = -(static_cast<double>(FanCurvePressure(k, last, f)) - FanCurvePressure(k, j, f)) /
+                         (qLast - FanCurveFlow(j, f));
+        const double q11 = s != 0 ? FanCurvePressure(k, last, f) / s + qLast : qLast;
+        // The zero-pressure point must lie beyond the last point, or no pressure could be read past it.
+        valid = q11 > qLast;
+        FanCurveFlow(LastCurvePoint, f) = static_cast<float>(valid ? q11 : qLast);
     }
     if (!valid)
-        FanCurveFlow(LastCurvePoint, f) = static_cast<float>(q10);
-    FanCurvePressure(1, LastCurvePoint, f) = -FanCurvePressure(2, 10, f);
+        FanCurveFlow(LastCurvePoint, f) = static_cast<float>(qLast);
+    FanCurvePressure(1, LastCurvePoint, f) = -FanCurvePressure(2, last, f);
     return valid;
 }
 
@@ -171,9 +172,10 @@ void BuildFanCurves() {
         const auto [model, code] = keys[sf - 1];
         const auto [nq, np] = arrangementFactors(code);
         for (int p = 1; p <= LastCurvePoint; ++p) {
+            const int from = CurvePointAt(model, p);
             for (int k = 1; k <= 2; ++k)
-                FanSolverPressure(k, p, sf) = static_cast<float>(np * FanCurvePressure(k, p, model));
-            FanSolverFlow(p, sf) = static_cast<float>(nq * FanCurveFlow(p, model));
+                FanSolverPressure(k, p, sf) = static_cast<float>(np * FanCurvePressure(k, from, model));
+            FanSolverFlow(p, sf) = static_cast<float>(nq * FanCurveFlow(from, model));
         }
     }
 }
@@ -263,11 +265,11 @@ std::string FanDutyWarning(int airway) {
     const auto [nq, np] = arrangementFactors(arrangementCode(airway));
     const double q = AirwayFlow(airway); // m³/s
     // Past the last measured point the curve is only the straight run down to its extrapolated end.
-    const bool beyond = q > nq * static_cast<double>(FanCurveFlow(LastCurvePoint - 1, f));
+    const bool beyond = q > nq * static_cast<double>(FanCurveFlow(std::max(LastPointWithData(f), 1), f));
     FanCurvePoints curve;
     for (int i = 1; i <= LastCurvePoint; ++i) {
-        curve.flow[i] = nq * static_cast<double>(FanCurveFlow(i, f));
-        curve.pressure[i] = np * FanDataPressure(i, f, airway);
+        curve.flow[i] = nq * static_cast<double>(FanCurveFlow(CurvePointAt(f, i), f));
+        curve.pressure[i] = np * FanDataPressure(CurvePointAt(f, i), f, airway);
     }
     double p = 0, slope = 0; // Pa, Pa per m³/s
     if (pressureOnCurve(q, curve, p, slope) == CurveRegion::Below)

@@ -79,9 +79,14 @@ void MeshCorrection::walkForest() {
         const int a = ring.airways.front().first;
         used[std::abs(AirwayStartNode(a))] = used[std::abs(AirwayEndNode(a))] = 1;
     }
-    inForest_.reserve(numbering_.branches.size());
-    for (const JunctionNumbering::Branch &b : numbering_.branches)
-        inForest_.push_back(join(b.airway, b.start, b.end));
+    // The meshes' tree airways before their chords, so that the walk follows the tree the meshes were
+    // formed on and the residuals fall on the chords, which a stagnant tree airway then does not share.
+    inForest_.assign(numbering_.branches.size(), 0);
+    for (const bool chords : {false, true})
+        for (std::size_t i = 0; i < numbering_.branches.size(); ++i)
+            if (numbering_.branches[i].chord == chords)
+                inForest_[i] = join(numbering_.branches[i].airway, numbering_.branches[i].start,
+                                    numbering_.branches[i].end);
     // Junction v's links in the forest, (other junction, airway), from linked[linkStart[v]] on.
     std::vector<int> linkStart(static_cast<std::size_t>(nodes) + 2, 0);
     for (const Joined &j : joined) {
@@ -181,6 +186,7 @@ bool MeshCorrection::Factorize(const std::vector<double> &slope) {
             grounding[b.from >= 0 ? b.from : b.to] += 1 / slope[i];
     }
     factored_.clear();
+    taken_.clear();
     if (numbering_.unknowns > 0 && !system_.Factorize())
         return false;
     factored_ = slope;
@@ -194,29 +200,111 @@ const std::vector<double> &MeshCorrection::FactoredSlopes() const {
 }
 
 bool MeshCorrection::Solve(std::vector<double> &dq) {
+    return solveFor(residual_, dq);
+}
+
+bool MeshCorrection::Respond(std::size_t branch, std::vector<double> &dq) {
+    std::vector<double> unit(numbering_.branches.size(), 0.0);
+    unit[branch] = 1;
+    const bool solved = solveFor(unit, dq);
+    std::copy(residual_.begin(), residual_.end(), after_.begin());
+    return solved;
+}
+
+bool MeshCorrection::TakeSlopes(const std::vector<std::size_t> &which, const std::vector<double> &slope) {
+    taken_.clear();
+    const std::vector<double> &factored = FactoredSlopes();
+    const int k = static_cast<int>(which.size());
+    const int unknowns = numbering_.unknowns;
+    if (k == 0 || factored.size() != numbering_.branches.size())
+        return false;
+    spread_.assign(static_cast<std::size_t>(k), Eigen::VectorXd());
+    Eigen::MatrixXd capacitance(k, k);
+    for (int j = 0; j < k; ++j) {
+        const JunctionNumbering::Branch &b = numbering_.branches[which[j]];
+        Eigen::VectorXd column = Eigen::VectorXd::Zero(unknowns);
+        if (b.from >= 0)
+            column[b.from] += 1;
+        if (b.to >= 0)
+            column[b.to] -= 1;
+        if (unknowns > 0 && !system_.Solve(column, spread_[j]))
+            return false;
+        if (unknowns == 0)
+            spread_[j] = column;
+    }
+    auto across = [&](std::size_t i, const Eigen::VectorXd &pressure) {
+        const JunctionNumbering::Branch &b = numbering_.branches[i];
+        if (b.from == -2)
+            return 0.0;
+        return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
+    };
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            capacitance(i, j) = across(which[i], spread_[j]);
+    for (int j = 0; j < k; ++j) {
+        const double base = factored[which[j]], g = slope[j];
+        if (!(g != 0) || !std::isfinite(g))
+            return false;
+        capacitance(j, j) += g * base / (base - g);
+    }
+    capacitance_.compute(capacitance);
+    if (capacitance_.info() != Eigen::Success || !capacitance.allFinite())
+        return false;
+    taken_ = which;
+    takenSlope_ = slope;
+    takenGeneration_ = system_.Generation();
+    return true;
+}
+
+bool MeshCorrection::solveFor(const std::vector<double> &residual, std::vector<double> &dq) {
     const std::vector<double> &slope = FactoredSlopes();
     if (slope.size() != numbering_.branches.size() && !numbering_.branches.empty())
         return false;
+    const bool taking = !taken_.empty() && takenGeneration_ == system_.Generation();
+    const int k = taking ? static_cast<int>(taken_.size()) : 0;
+    // Each taken branch's flow per pascal of its residual, beyond the factor's: 1/g - 1/base.
+    auto beyond = [&](int j) { return 1 / takenSlope_[j] - 1 / slope[taken_[j]]; };
     rhs_.setZero(numbering_.unknowns);
-    for (std::size_t i = 0; i < numbering_.branches.size(); ++i) {
-        const JunctionNumbering::Branch &b = numbering_.branches[i];
+    auto drive = [&](const JunctionNumbering::Branch &b, double c) {
         if (b.from == -2)
-            continue;
-        // The branch's step in terms of the changes of its end pressures: (p_from - p_to - r)/slope.
-        const double c = residual_[i] / slope[i];
+            return;
         if (b.from >= 0)
             rhs_[b.from] += c;
         if (b.to >= 0)
             rhs_[b.to] -= c;
-    }
+    };
+    for (std::size_t i = 0; i < numbering_.branches.size(); ++i)
+        // The branch's step in terms of the changes of its end pressures: (p_from - p_to - r)/slope.
+        drive(numbering_.branches[i], residual[i] / slope[i]);
+    for (int j = 0; j < k; ++j)
+        drive(numbering_.branches[taken_[j]], residual[taken_[j]] * beyond(j));
     pressure_.setZero(numbering_.unknowns);
     if (numbering_.unknowns > 0 && !system_.Solve(rhs_, pressure_))
         return false;
-    for (std::size_t i = 0; i < numbering_.branches.size(); ++i) {
-        const JunctionNumbering::Branch &b = numbering_.branches[i];
-        const double drop = b.from == -2 || numbering_.unknowns == 0 ? 0.0 : system_.Drop(b.from, b.to);
-        after_[i] = residual_[i] - drop;
-        const double step = -after_[i] / slope[i];
+    auto across = [&](const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure) {
+        if (b.from == -2)
+            return 0.0;
+        return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
+    };
+    // What the taken slopes take out of the factor's pressures (Woodbury's correction).
+    Eigen::VectorXd taken;
+    if (k > 0) {
+        Eigen::VectorXd drops(k);
+        for (int j = 0; j < k; ++j)
+            drops[j] = across(numbering_.branches[taken_[j]], pressure_);
+        const Eigen::VectorXd part = capacitance_.solve(drops);
+        taken.setZero(numbering_.unknowns);
+        for (int j = 0; j < k; ++j)
+            taken += part[j] * spread_[j];
+    }
+    for (int j = 0, i = 0; i < static_cast<int>(numbering_.branches.size()); ++i) {
+        const JunctionNumbering::Branch &b = numbering_.branches[static_cast<std::size_t>(i)];
+        double drop = b.from == -2 || numbering_.unknowns == 0 ? 0.0 : system_.Drop(b.from, b.to);
+        if (k > 0)
+            drop -= across(b, taken);
+        after_[i] = residual[i] - drop;
+        const bool own = j < k && taken_[j] == static_cast<std::size_t>(i);
+        const double step = -after_[i] / (own ? takenSlope_[j++] : slope[i]);
         if (!std::isfinite(step))
             return false;
         dq[b.airway] = step;

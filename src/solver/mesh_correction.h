@@ -13,6 +13,7 @@
 #include "solver/airway_law.h"
 #include "solver/network_solve.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/Core>
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
     // After Evaluate: the loss of closing airway a of a ring less the drop of the walked pressures along it
     // (Pa): the pressure sum of its ring.
     double RingResidual(int a) const;
+    // After Evaluate: the pressure walked to junction v (Pa, the walk's root at 0).
+    double PressureAt(int v) const { return potential_[static_cast<std::size_t>(v)]; }
 
     // After Evaluate: the slopes (Pa per m³/s, by branch) a step takes, the laws' own held above the
     // friction's at floorFlow (m³/s) so that the system stays positive definite; a branch whose law gives no
@@ -53,6 +56,11 @@ public:
     const std::vector<double> &FactoredSlopes() const;
     // The factor that stands is not one a correction may take (it weighs something else).
     void Forget() { factored_.clear(); }
+    // Takes for the branches `which` the slopes `slope` (Pa per m³/s, by their place in `which`; negative
+    // where a fan's rise outweighs its friction) in place of the factor's in the solves while the factor
+    // stands, as a small correction of it: the solves are then Newton's own. False, and nothing taken, where
+    // the meshes' matrix of the slopes so taken is not positive definite (no stable state is near).
+    bool TakeSlopes(const std::vector<std::size_t> &which, const std::vector<double> &slope);
 
     // With the factor that stands: the changes of the junction pressures that the residuals call for, each
     // branch's step (into dq, m³/s by slot) and the ties' from the balances of their junctions; the rings'
@@ -61,11 +69,15 @@ public:
     // After Solve: branch i's residual less the drop of the changes solved (Pa), the residual left once the
     // pressures take them: minus its slope times its step.
     double After(std::size_t i) const { return after_[i]; }
+    // With the factor that stands: the flows (into dq, m³/s by slot) that a pressure of 1 Pa against branch
+    // i drives round the network, each other branch taking its share by its weight: a circulation through
+    // the branch that the rest of the network carries as freely as it can.
+    bool Respond(std::size_t i, std::vector<double> &dq);
     JunctionSystem &System() { return system_; }
 
 private:
     void walkForest();
-    void addSteps(std::vector<double> &dq);
+    bool solveFor(const std::vector<double> &residual, std::vector<double> &dq);
 
     const JunctionNumbering &numbering_;
     const AirwayLaws &laws_;
@@ -84,4 +96,11 @@ private:
     uint64_t generation_ = 0;                          // the system's when factored_ was factorised
     std::vector<double> excess_;                       // m³/s by junction, while the ties are balanced
     Eigen::VectorXd rhs_, pressure_;
+    // The slopes taken in place of the factor's, each branch's column of the factor's inverse and the small
+    // matrix that corrects the factor for them.
+    std::vector<std::size_t> taken_;
+    std::vector<double> takenSlope_;
+    std::vector<Eigen::VectorXd> spread_;
+    Eigen::LLT<Eigen::MatrixXd> capacitance_;
+    uint64_t takenGeneration_ = 0;
 };

@@ -44,6 +44,8 @@ constexpr double StepRoundingShare = 1e-13;
 constexpr double ToleranceShare = 0.01;
 // A step is kept when the content falls by at least this share of what its rate promises.
 constexpr double Sufficient = 1e-4;
+// Doublings of the step off a saddle, from the tolerance: as far as a fan's flow may go.
+constexpr int MostDoublings = 40;
 // Of the sizes of the terms of a sum over the airways, the part that its rounding can make up.
 constexpr double SumRounding = 1e-12;
 
@@ -467,7 +469,23 @@ private:
     // and the whole carried through the meshes. False when the system cannot be solved.
     bool direction(const std::vector<double> &q, std::vector<double> &d) {
         if (!correction_.Evaluate(q) || !correction_.StepSlopes(stepFloor(), slope_) ||
-            !correction_.Factorize(slope_) || !correction_.Solve(d))
+            !correction_.Factorize(slope_))
+            return false;
+        // Fans whose rise outweighs their friction take their own slopes where the network still holds a
+        // stable state with them: the step is then Newton's own, which near a fold of a curve the held
+        // slopes would crawl to.
+        rising_.clear();
+        risingSlope_.clear();
+        for (std::size_t i = 0; i < branches_.size(); ++i) {
+            const LawAt &law = correction_.Law(branches_[i].airway);
+            if (laws_.Curve(branches_[i].airway) != nullptr && law.slope < 0) {
+                rising_.push_back(i);
+                risingSlope_.push_back(law.slope);
+            }
+        }
+        if (!rising_.empty())
+            correction_.TakeSlopes(rising_, risingSlope_);
+        if (!correction_.Solve(d))
             return false;
         floorFlow_ = SlopeFloorFlow(tolerance());
         if (!rings_.empty())
@@ -536,6 +554,8 @@ private:
     double largestFlow_ = 0; // m³/s, of the flows the next step starts from
     double floorFlow_ = 0;   // m³/s, below which friction is linearised as at it
     std::vector<double> slope_; // Pa per m³/s, by branch
+    std::vector<std::size_t> rising_;  // branches of fans whose rise outweighs their friction
+    std::vector<double> risingSlope_;  // Pa per m³/s, theirs
     std::vector<double> excess_; // m³/s of a ring step left at each junction, while the ties are balanced
     // m³/s, by airway slot: the rings' flows as they are settled, and the ties' changes of one Newton step.
     std::vector<double> ringFlow_, ringTieChange_;
@@ -673,4 +693,77 @@ NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolera
                                         MeshCorrection &correction, bool polish) {
     NewtonSolve solve(flow, tolerance, carry, correction, polish);
     return solve.Run();
+}
+
+bool StepOffAlongFan(std::vector<double> &flow, int fan, double tolerance, const CarryThroughMeshes &carry,
+                     MeshCorrection &correction) {
+    const JunctionNumbering &numbering = correction.Numbering();
+    const AirwayLaws &laws = correction.Laws();
+    const auto found = std::find_if(numbering.branches.begin(), numbering.branches.end(),
+                                    [&](const JunctionNumbering::Branch &b) { return b.airway == fan; });
+    if (found == numbering.branches.end() || !correction.Evaluate(flow))
+        return false;
+    if (correction.FactoredSlopes().empty()) {
+        std::vector<double> slope;
+        if (!correction.StepSlopes(SlopeFloorFlow(tolerance), slope) || !correction.Factorize(slope))
+            return false;
+    }
+    const auto fanBranch = static_cast<std::size_t>(found - numbering.branches.begin());
+    std::vector<double> along(flow.size(), 0.0);
+    if (!correction.Respond(fanBranch, along))
+        return false;
+    carry(along);
+    const double scale = along[static_cast<std::size_t>(fan)];
+    if (!(std::fabs(scale) > 0) || !std::isfinite(scale))
+        return false;
+    for (double &x : along)
+        x /= scale; // the fan's flow changes by 1 m³/s per unit of the step
+    // The content's rate along the circulation, from the residuals (the ties keep none), and what it changes
+    // beyond that rate, airway by airway.
+    double rate = 0, noise = 0;
+    for (std::size_t i = 0; i < numbering.branches.size(); ++i) {
+        const double term = correction.Residual(i) * along[numbering.branches[i].airway];
+        rate += term;
+        noise += std::fabs(term);
+    }
+    for (const JunctionNumbering::Ring &ring : numbering.rings) {
+        const int a = ring.airways.front().first;
+        rate += correction.RingResidual(a) * along[a];
+    }
+    auto change = [&](double t) {
+        double rise = 0, riseNoise = 0;
+        for (const int a : numbering.freeAirways) {
+            const double step = t * along[a];
+            if (step == 0)
+                continue;
+            double term = frictionRise(laws.Resistance(a), flow[a], step);
+            if (const FanCurvePoints *curve = laws.Curve(a))
+                term -= riseAlong(*curve, flow[a], flow[a] + step);
+            rise += term;
+            riseNoise += std::fabs(term);
+        }
+        return std::pair{rise + t * rate, SumRounding * (riseNoise + std::fabs(t) * noise)};
+    };
+    // Out along each way while the content keeps falling, a step twice the last each time: far enough to
+    // leave a saddle, a fold or a step of the curve behind. Of the two ways, the one whose content stops
+    // falling sooner: the stable state nearest.
+    double bestStep = 0;
+    for (const double way : {1.0, -1.0}) {
+        double last = 0, reached = 0;
+        for (int k = 0; k < MostDoublings; ++k) {
+            const double t = way * tolerance * std::ldexp(1.0, k);
+            const auto [fell, rounding] = change(t);
+            if (!(fell < last - rounding))
+                break;
+            last = fell;
+            reached = t;
+        }
+        if (reached != 0 && (bestStep == 0 || std::fabs(reached) < std::fabs(bestStep)))
+            bestStep = reached;
+    }
+    if (bestStep == 0)
+        return false;
+    for (const int a : numbering.freeAirways)
+        flow[a] += bestStep * along[a];
+    return true;
 }

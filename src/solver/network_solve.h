@@ -103,5 +103,11 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 // steps reach the rounding: the flows of stagnant airways settle too.
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
                                         MeshCorrection &correction, bool polish = false);
+// Moves flows (m³/s, by slot; they balance the junctions) that hold no stable state (a saddle, a fold of a
+// fan's curve, a step of it) along the circulation through fan airway `fan` that the rest of the network
+// carries most freely, the way the network's content falls, out as far as it keeps falling: a whole-network
+// solve from there finds the stable balance beyond. False where neither way lowers the content.
+bool StepOffAlongFan(std::vector<double> &flow, int fan, double tolerance, const CarryThroughMeshes &carry,
+                     MeshCorrection &correction);
 // The junctions' system of the runs' whole-network solves, kept for the program's life.
 extern JunctionSystem WholeNetworkJunctions;

@@ -7,6 +7,7 @@
 
 #include <Eigen/Sparse>
 #include <Eigen/SparseLU>
+#include <Eigen/Dense>
 
 #include <algorithm>
 #include <array>
@@ -110,6 +111,33 @@ std::map<int32_t, double> Flows(bool fromStoredFlows) {
     for (int a = 1; a <= n; ++a)
         flows[AirwayNumber(a)] = static_cast<double>(x[a - 1]);
     return flows;
+}
+
+bool Stable(const std::map<int32_t, double> &flows) {
+    std::unordered_map<Currency, int> junction;
+    auto at = [&](Currency k) { return k == SurfaceNodeKey ? -1 : junction.emplace(k, junction.size()).first->second; };
+    std::vector<int> free;
+    for (int a = 1; a <= AirwayCount; ++a)
+        if (!(AirwayFlags(a) & AirwayFlag::FixedFlow) && AirwayResistance(a) < BulkheadResistance)
+            free.push_back(a);
+    for (const int a : free)
+        at(AirwayStartKey(a)), at(AirwayEndKey(a));
+    const int m = static_cast<int>(free.size());
+    Eigen::MatrixXd incidence = Eigen::MatrixXd::Zero(static_cast<int>(junction.size()), m);
+    Eigen::VectorXd slope(m);
+    for (int i = 0; i < m; ++i) {
+        const int a = free[i];
+        if (const int s = at(AirwayStartKey(a)); s >= 0)
+            incidence(s, i) -= 1;
+        if (const int e = at(AirwayEndKey(a)); e >= 0)
+            incidence(e, i) += 1;
+        const double q = flows.at(AirwayNumber(a));
+        const double rise = AirwayFan(a) > 0 ? (CurvePressure(a, q + 1e-7) - CurvePressure(a, q - 1e-7)) / 2e-7 : 0;
+        slope[i] = 2 * std::max(AirwayResistance(a), 1e-15f) * std::fabs(q) - rise;
+    }
+    const Eigen::MatrixXd circulations = Eigen::FullPivLU<Eigen::MatrixXd>(incidence).kernel();
+    const Eigen::MatrixXd curvature = circulations.transpose() * slope.asDiagonal() * circulations;
+    return Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(curvature).eigenvalues().minCoeff() > 0;
 }
 
 } // namespace reference

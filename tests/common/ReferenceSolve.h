@@ -17,5 +17,9 @@ double Drop(int a);
 // the test unless both laws hold far within any tolerance. A network with more than one balance (a fan
 // curve that rises) is solved from its stored flows, for the balance near them.
 std::map<int32_t, double> Flows(bool fromStoredFlows = false);
+// Whether the balance given (m³/s by airway number, as drawn) is stable: the network's content, over the
+// circulations of its free airways, curves upwards in every way from it (its matrix of the laws' slopes
+// there, each slope from the curve's points either side, positive definite). For small networks.
+bool Stable(const std::map<int32_t, double> &flows);
 
 } // namespace reference

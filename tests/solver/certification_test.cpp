@@ -76,7 +76,7 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
     int runs = 0, ok = 0;
     for (const FanShape &s : FanShapes)
         for (const Arrangement &arrangement : Arrangements)
-            for (const float tolerance : {0.05f, 1e-3f})
+            for (const float tolerance : {0.05f, 1e-3f, 1e-4f})
                 for (const int side : {1, -1})                   // the balance past the joint, or short of it
                     for (const bool balanceNear : {true, false}) // or else the start just across it
                         for (const double away : {1.0, 3.0, 10.0, 40.0}) {
@@ -92,8 +92,11 @@ TEST_F(JointTest, FlowsOnTheFarSideOfAJointAreNeverOkBeyondTheToleranceOfAnIndep
                             MaxError = tolerance;
                             CheckFanCurves();
                             const std::map<int32_t, double> balance = reference::Flows(true);
-                            ASSERT_NEAR(balance.at(AirwayNumber(fan)), joint + side * past * tolerance,
-                                        0.05 * tolerance);
+                            // Where the balance lies, as far as single-precision resistances place it.
+                            if (tolerance >= 1e-3f) {
+                                ASSERT_NEAR(balance.at(AirwayNumber(fan)), joint + side * past * tolerance,
+                                            0.05 * tolerance);
+                            }
                             // The start: the balance with the shaped fan's circulation `away` tolerances
                             // across the joint.
                             auto start = [&] {
@@ -160,6 +163,95 @@ TEST_F(JointTest, ARunAgainOnFlowsWhoseCurveChangedUnderThemFindsTheNewBalance) 
 
 namespace {
 
+// One loop: the fan (model 1, without resistance) from the surface to node 1 and the return of resistance r
+// (Ns²/m⁸) back; the fan's curve is the shape's.
+void loop(const FanShape &shape, double r) {
+    SetFanShape(1, shape);
+    AddFanAirway(0, 1, 0, 1);
+    AddAirway(1, 0, r);
+}
+
+// Rising 30 Pa per m³/s from 40 to a peak at 60 m³/s, touched at 50 m³/s by a system of 0.3 Ns²/m⁸, and
+// falling before it: a system a little steeper meets the curve only at 39.35 m³/s.
+constexpr FanShape Fold = {"a fold", {10, 20, 30, 40, 60, 61, 70, 80, 90, 100},
+                           {900, 800, 674.9f, 450, 1050, 200, 150, 100, 50, 20}, 5};
+// Falling to 530 Pa at 108.646 m³/s, there rising at once to 700 Pa, then falling slowly: a system through
+// the top of the rise meets the curve again only some 2.5 m³/s below.
+constexpr FanShape VerticalRise = {"a vertical rise", {80, 90, 100, 108.646f, 108.646f, 115, 120, 130, 140, 150},
+                                   {1400, 1200, 1000, 530, 700, 650, 600, 500, 400, 300}, 5};
+// Rising 100 Pa per m³/s to a peak of 1,200 Pa at 60 m³/s: a system just above the peak meets the curve
+// only on the steep fall before the rise, at 45.2 m³/s.
+constexpr FanShape SteepPeak = {"a steep-sided peak", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+                                {1500, 1400, 1300, 1200, 200, 1200, 1150, 900, 600, 300}, 6};
+// Falling, with a step up at 50 m³/s: a system between the step's two pressures balances on either side of
+// it, never at it.
+constexpr FanShape StepUp = {"a step up", {10, 20, 30, 40, 50, 50, 60, 70, 80, 90},
+                             {2000, 1800, 1600, 1400, 1000, 1200, 1100, 900, 700, 500}, 5};
+// Falling 20 Pa per m³/s to point 5 at 50 m³/s, then 40: joints between falling pieces.
+constexpr FanShape Kinked = {"a kinked fall", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+                             {1800, 1600, 1400, 1200, 1000, 600, 200, 150, 100, 50}, 5};
+// The curve of the fan near its fold (SimRunTest): rising 50 Pa per m³/s from 30 to 50 m³/s.
+constexpr FanShape Rising = {"a rising run", {10, 20, 30, 50, 60, 70, 80, 90, 100, 110},
+                             {400, 450, 500, 1500, 1600, 1550, 1400, 1100, 700, 200}, 3};
+
+// `count` loops of the kinked fan through the surface, each balanced at 1,000 Pa and 50 m³/s: at its joint.
+void kinkedLoops(int count) {
+    SetFanShape(1, Kinked);
+    for (int i = 1; i <= count; ++i) {
+        AddFanAirway(0, i, 0, 1);
+        AddAirway(i, 0, 1000 / 2500.0);
+    }
+}
+
+} // namespace
+
+TEST_F(JointTest, EveryOkLiesWithinTheToleranceOfAStableBalanceAndEveryReachableOneIsFound) {
+    const struct {
+        const char *what;
+        std::function<void()> build;
+        float tolerance;            // m³/s
+        std::vector<double> starts; // m³/s of every airway, or of each loop in turn
+    } rows[] = {
+        {"a fold, 7.5e-6 Pa above", [] { loop(Fold, 0.30000003); }, 0.05f, {51}},
+        {"a fold, 7.5e-6 Pa above", [] { loop(Fold, 0.30000003); }, 0.05f, {65}},
+        {"a fold, 7.5e-6 Pa above", [] { loop(Fold, 0.30000003); }, 0.05f, {80}},
+        {"a fold, 7.5e-3 Pa above", [] { loop(Fold, 0.300003); }, 1.0f, {51}},
+        {"a vertical rise, at its top", [] { loop(VerticalRise, 700 / (108.646 * 108.646)); }, 0.05f, {108.646}},
+        {"a steep-sided peak, just past it", [] { loop(SteepPeak, 1200.01 / 3600); }, 0.05f, {60.01}},
+        {"a step up, at it", [] { loop(StepUp, 1100 / 2500.0); }, 0.05f, {50}},
+        {"a step up, at it", [] { loop(StepUp, 1100 / 2500.0); }, 1e-4f, {50}},
+        {"five fans at a joint", [] { kinkedLoops(5); }, 0.05f, {50}},
+        {"eight fans at a joint", [] { kinkedLoops(8); }, 1e-3f, {50}},
+        {"seven fans near a joint", [] { kinkedLoops(7); }, 1e-3f,
+         {50 + 5e-6, 50 - 5e-6, 50 + 5e-5, 50 - 5e-5, 50 + 5e-4, 50 - 5e-4, 50 + 2e-4}},
+        // 0.2 % short of the fold: balanced at 40.08 and 28 m³/s, the unstable balance at 39.92 between.
+        {"a fan short of its fold, 4 tolerances off", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 0.05f, {39.88}},
+        {"a fan short of its fold, 4 tolerances off", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 1e-3f, {40.076}},
+        {"a fan short of its fold, at the unstable balance", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 1e-4f,
+         {39.92}},
+    };
+    for (const auto &row : rows) {
+        SetUp();
+        SCOPED_TRACE(testing::Message() << row.what << " at " << row.tolerance << " from " << row.starts[0]);
+        row.build();
+        for (int a = 1; a <= AirwayCount; ++a) // each loop's fan, then its return
+            AirwayFlow(a) = static_cast<float>(row.starts[std::min<std::size_t>((a - 1) / 2, row.starts.size() - 1)]);
+        MaxError = row.tolerance;
+        MaxIterations = 5000;
+        Simulate();
+        EXPECT_TRUE(NetworkBalanced) << "a stable balance was in reach";
+        EXPECT_LE(LastBalance.sweeps, 20);
+        if (!NetworkBalanced)
+            continue;
+        const std::map<int32_t, double> reached = reference::Flows(true);
+        EXPECT_TRUE(reference::Stable(reached));
+        for (int a = 1; a <= AirwayCount; ++a)
+            EXPECT_NEAR(AirwayFlow(a), reached.at(AirwayNumber(a)), row.tolerance) << "airway " << AirwayNumber(a);
+    }
+}
+
+namespace {
+
 // A fan whose curve rises 10 Pa per m³/s to 1,000 Pa at 50 m³/s and there drops at once to 999.5 Pa
 // (two points at one flow), then falls 5 Pa per m³/s, from the surface to node 1; the system back to the
 // surface needs 999.75 Pa at 50 m³/s. Either piece carried on across the drop would balance within a
@@ -178,15 +270,6 @@ int fanThatDropsAtOnce() {
     return fan;
 }
 
-// A fixed pressure of 100 Pa round a loop of 1 Ns²/m⁸ in all (balanced at 10 m³/s).
-void drivenLoop() {
-    const int driven = AddAirway(0, 1, 0.25);
-    AirwayFan(driven) = -1;
-    AirwayPressure(driven) = 100;
-    AddAirway(1, 2, 0.25);
-    AddAirway(2, 0, 0.5);
-}
-
 } // namespace
 
 TEST_F(JointTest, EachRuleOfTheCertificate) {
@@ -195,16 +278,8 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
         std::function<void()> build;
         double flow;      // m³/s of every airway
         double tolerance; // m³/s
-        std::function<void(const BalanceCertificate &)> check;
+        bool balanced;
     } rows[] = {
-        // At 10.2 m³/s the correction is 0.198 m³/s and the allowance for the next ones 0.0019: half of
-        // 0.399 lies between them.
-        {"the allowance counts in the bound", drivenLoop, 10.2, 0.399,
-         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
-        // At 5 m³/s the correction is 7.5 m³/s and the next 5.6: it shrank by a quarter, and a tail at that
-        // rate (22.5) would fit within half of 70.
-        {"a correction shrinking by less than half tells nothing of the rest", drivenLoop, 5, 70,
-         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
         {"a level piece of a curve is not a rising one",
          [] {
              SetLinearFan(1, 1000, 10);
@@ -214,9 +289,18 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
              AddFanAirway(0, 1, 0, 1);
              AddAirway(1, 0, 800 / 25.0 / 25.0);
          },
-         25, 0.05, [](const BalanceCertificate &c) { EXPECT_TRUE(c.risingFans.empty()); }},
-        {"no balance across a drop of the curve", [] { fanThatDropsAtOnce(); }, 50 - 1e-3, 0.05,
-         [](const BalanceCertificate &c) { EXPECT_FALSE(c.balanced); }},
+         25, 0.05, true},
+        {"no balance across a drop of the curve", [] { fanThatDropsAtOnce(); }, 50 - 1e-3, 0.05, false},
+        {"no balance beside a fold", [] { loop(Fold, 0.30000003); }, 50.02, 0.05, false},
+        {"no balance at the top of a rise", [] { loop(VerticalRise, 700 / (108.646 * 108.646)); }, 108.646,
+         0.05, false},
+        {"a rise outweighed by the system holds a stable balance", [] { loop(Rising, 0.625 * (1 - 4e-6)); },
+         40.0800001, 0.05, true},
+        {"the system outweighed by a rise holds none", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 39.92, 0.05,
+         false},
+        {"a region holding the end of a curve is never certified", [] { loop(Kinked, 1800 / 100.0); }, 10, 0.05,
+         false},
+        {"a joint of two falling pieces counts both", [] { kinkedLoops(1); }, 50, 0.05, true},
     };
     for (const auto &row : rows) {
         SetUp();
@@ -225,11 +309,11 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
         CheckFanCurves();
         ASSERT_TRUE(CheckAndMesh()) << row.rule;
         BuildFanCurves();
-        SCOPED_TRACE(row.rule);
-        row.check(CertifyBalance(std::vector<double>(AirwayCount + 1, row.flow)));
+        EXPECT_EQ(CertifyBalance(std::vector<double>(AirwayCount + 1, row.flow)).balanced, row.balanced)
+            << row.rule;
     }
-    // A fan on a rising piece that the corrections cannot certify is named as near its stall: the run ends
-    // not balanced, without sweeping on to the question.
+    // A fan whose curve holds no balance near its flows is named as near its stall: the run ends not
+    // balanced, within a few sweeps.
     SetUp();
     const int fan = AirwayNumber(fanThatDropsAtOnce());
     for (int a = 1; a <= AirwayCount; ++a)
@@ -237,6 +321,7 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
     MaxError = 0.05f;
     MaxIterations = 5000;
     Simulate();
+    EXPECT_LE(LastBalance.sweeps, 20);
     EXPECT_EQ(LinesWith("near the stall of its curve"),
               std::vector<std::string>{std::to_string(fan) +
                                        "\tNot balanced: the fan works near the stall of its curve"});

@@ -308,6 +308,8 @@ TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheTole
     for (const auto &c : cases) {
         std::vector<Ring> rings;
         const auto load = [&] {
+            // The reversals of airways drawn against the flow and of stagnant ones, recorded before and after.
+            UndoBufferSize = 4 * c.airways;
             GenerateNetwork(c.airways, 7);
             LevelRange(1, 1) = LevelRange(1, 2) = 1000; // its surface
             for (int p = 1; p <= 10; ++p)
@@ -321,6 +323,7 @@ TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheTole
         CheckFanCurves();
         if (c.r != 1e-20f)
             solution = reference::Flows();
+
         for (const float tolerance : c.tolerances) {
             SCOPED_TRACE(testing::Message() << c.airways << " airways, R " << c.r << " at " << tolerance);
             // Balanced in 50 sweeps, with no question; every case's largest flow is held finer than it.

@@ -839,8 +839,9 @@ TEST_F(SimRunTest, AFanNearTheFoldOfItsCurveIsOkOnlyWithinTheToleranceOfItsBalan
                     EXPECT_EQ(shell.simCaption, "NOT BAL") << what;
                 }
             }
-    EXPECT_EQ(notBalanced, 4) << "the starts at the unstable balance";
-    EXPECT_EQ(ok, 12);
+    // A start at the unstable balance steps off it to the stable one beside it.
+    EXPECT_EQ(notBalanced, 0);
+    EXPECT_EQ(ok, 16);
     // The true slopes themselves tell the unstable balance: the meshes' matrix of them is not positive
     // definite there, and the fan is named.
     SetUp();

@@ -76,6 +76,26 @@ TEST(FanCurves, BlendFollowsTheCurvePercentage) {
     EXPECT_EQ(FanDataPressure(3, 99, a), 0); // no such fan model
 }
 
+TEST(FanCurves, ACurveEndsAtItsLastPointWithDataAndABlankPointInsideItIsLeftOut) {
+    // Fan 1 with a blank point (no flow, no pressure); fan 2 with that point on the straight line between
+    // its neighbours instead: the same curve, point for point and beyond its end.
+    for (const int blank : {2, 5, 9}) {
+        NewNetwork();
+        SetLinearFan(1, 1000, 10);
+        FanCurvePressure(1, 5, 1) = FanCurvePressure(2, 5, 1) = 700; // a kink, so that a point counts
+        SetLinearFan(2, 1000, 10);
+        FanCurvePressure(1, 5, 2) = FanCurvePressure(2, 5, 2) = 700;
+        for (const int k : {1, 2})
+            FanCurvePressure(k, blank, 2) = (FanCurvePressure(k, blank - 1, 2) + FanCurvePressure(k, blank + 1, 2)) / 2;
+        FanCurveFlow(blank, 1) = FanCurvePressure(1, blank, 1) = FanCurvePressure(2, blank, 1) = 0;
+        const int withBlank = AddFanAirway(1, 0, 0.1, 1), without = AddFanAirway(2, 0, 0.1, 2);
+        EXPECT_TRUE(CheckFanCurves().empty()) << blank;
+        BuildFanCurves();
+        for (double q = -5; q <= 120; q += 2.5)
+            EXPECT_NEAR(at(withBlank, q).p, at(without, q).p, 1e-3) << "blank point " << blank << " at " << q;
+    }
+}
+
 TEST(FanCurves, EveryInvalidFanInUseIsFoundAndNoneIsLeftWithAStalePoint) {
     NewNetwork();
     SetLinearFan(1, 1000, 10);
