@@ -118,6 +118,12 @@ void takeOut(double *__restrict target, const double *__restrict column, double 
         target[i] -= column[i] * factor;
 }
 
+// An update's run of entries added to a run of the front's, entry by entry.
+void addRun(double *__restrict target, const double *__restrict update, int count) {
+    for (int m = 0; m < count; ++m)
+        target[m] += update[m];
+}
+
 // Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
 // both in one pass over each target so that it is read and written once; as taking them one after the
 // other does, term by term.
@@ -448,12 +454,20 @@ bool JunctionSystem::Factorize() {
             int *into = into_.data();
             for (int a = 0; a < childBelow; ++a)
                 into[a] = relative_[childRows[a]];
+            // The child's rows from `run` on lie side by side in the front, as the last of them mostly do:
+            // there each column's update is added by a plain loop instead of place by place.
+            int run = childBelow - 1;
+            while (run > 0 && into[run - 1] == into[run] - 1)
+                --run;
             for (int b = 0; b < childBelow; ++b) {
                 g[into[b]] += childGround[b];
                 double *target = f + static_cast<std::ptrdiff_t>(into[b]) * size;
-                const int *after = into + b + 1, count = childBelow - b - 1;
-                for (int m = 0; m < count; ++m)
+                const int count = childBelow - b - 1, scattered = std::max(0, run - b - 1);
+                const int *after = into + b + 1;
+                for (int m = 0; m < scattered; ++m)
                     target[after[m]] += column[m];
+                if (count > scattered)
+                    addRun(target + after[scattered], column + scattered, count - scattered);
                 column += count;
             }
             top = at;
