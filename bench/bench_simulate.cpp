@@ -12,6 +12,7 @@
 #include "solver/driver.h"
 #include "solver/simulation_ui.h"
 
+#include "bench_mines.h"
 #include "bench_network.h"
 #include "level_without_resistance.h"
 
@@ -250,6 +251,24 @@ void BM_SimulateGridMine(benchmark::State &state) {
     ReportMineRun(state, mine, 1); // the clock holds the last timed run only
 }
 
+// A mine of many small fronts in its factorisation run as F12 starts it without windows, at the default Max
+// Allowable Error and the shipped Max Iterations: the panel mine (argument 0) and the leaky one (1) of
+// bench_mines.h.
+void BM_SimulateSmallFrontMine(benchmark::State &state) {
+    MineRuns mine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildBenchMine(static_cast<int>(state.range(0)));
+        PrepareMineRun(mine.answers);
+        state.ResumeTiming();
+        mine.clock.Start();
+        Simulate();
+        mine.clock.Stop();
+        mine.questions = mine.answers.questions;
+    }
+    ReportMineRun(state, mine, static_cast<double>(state.iterations()));
+}
+
 } // namespace
 
 // Argument 0: as exact as single-precision flows hold, or 50 sweeps; 1: the default Max Allowable Error.
@@ -257,3 +276,8 @@ BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_SimulateWithWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimulateMine)->Arg(5000)->Arg(17000)->Arg(30000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SimulateGridMine)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulateSmallFrontMine)
+    ->Arg(PanelMine)
+    ->Arg(LeakyMine)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
