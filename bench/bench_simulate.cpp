@@ -202,14 +202,12 @@ void ReportMineRun(benchmark::State &state, const MineRuns &mine, double runs) {
     state.counters["questions"] = mine.questions;
 }
 
-// A generated multi-level mine of about range(0) airways at MaxError 0.05 and MaxIterations 50; every
-// convergence question is answered No, which ends the run unbalanced.
-void BM_SimulateMine(benchmark::State &state) {
+// Each time the mine `build` makes, run as F12 starts it and timed stage by stage.
+template <typename Build> void RunEachTime(benchmark::State &state, Build build) {
     MineRuns mine;
     for (auto _ : state) {
         state.PauseTiming();
-        SetFreshDefaults();
-        GenerateMultiLevelMine(static_cast<int>(state.range(0)), 2026);
+        build();
         PrepareMineRun(mine.answers);
         state.ResumeTiming();
         mine.clock.Start();
@@ -218,6 +216,15 @@ void BM_SimulateMine(benchmark::State &state) {
         mine.questions = mine.answers.questions;
     }
     ReportMineRun(state, mine, static_cast<double>(state.iterations()));
+}
+
+// A generated multi-level mine of about range(0) airways at MaxError 0.05 and MaxIterations 50; every
+// convergence question is answered No, which ends the run unbalanced.
+void BM_SimulateMine(benchmark::State &state) {
+    RunEachTime(state, [&] {
+        SetFreshDefaults();
+        GenerateMultiLevelMine(static_cast<int>(state.range(0)), 2026);
+    });
 }
 
 // A generated mine whose six levels are grids of 50 x 50 junctions joined by raises at every second
@@ -255,18 +262,7 @@ void BM_SimulateGridMine(benchmark::State &state) {
 // Allowable Error and the shipped Max Iterations: the panel mine (argument 0) and the leaky one (1) of
 // bench_mines.h.
 void BM_SimulateSmallFrontMine(benchmark::State &state) {
-    MineRuns mine;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BuildBenchMine(static_cast<int>(state.range(0)));
-        PrepareMineRun(mine.answers);
-        state.ResumeTiming();
-        mine.clock.Start();
-        Simulate();
-        mine.clock.Stop();
-        mine.questions = mine.answers.questions;
-    }
-    ReportMineRun(state, mine, static_cast<double>(state.iterations()));
+    RunEachTime(state, [&] { BuildBenchMine(static_cast<int>(state.range(0))); });
 }
 
 } // namespace
