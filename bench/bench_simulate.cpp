@@ -12,6 +12,7 @@
 #include "solver/driver.h"
 #include "solver/simulation_ui.h"
 
+#include "bench_mines.h"
 #include "bench_network.h"
 #include "level_without_resistance.h"
 
@@ -201,14 +202,12 @@ void ReportMineRun(benchmark::State &state, const MineRuns &mine, double runs) {
     state.counters["questions"] = mine.questions;
 }
 
-// A generated multi-level mine of about range(0) airways at MaxError 0.05 and MaxIterations 50; every
-// convergence question is answered No, which ends the run unbalanced.
-void BM_SimulateMine(benchmark::State &state) {
+// Each time the mine `build` makes, run as F12 starts it and timed stage by stage.
+template <typename Build> void RunEachTime(benchmark::State &state, Build build) {
     MineRuns mine;
     for (auto _ : state) {
         state.PauseTiming();
-        SetFreshDefaults();
-        GenerateMultiLevelMine(static_cast<int>(state.range(0)), 2026);
+        build();
         PrepareMineRun(mine.answers);
         state.ResumeTiming();
         mine.clock.Start();
@@ -217,6 +216,15 @@ void BM_SimulateMine(benchmark::State &state) {
         mine.questions = mine.answers.questions;
     }
     ReportMineRun(state, mine, static_cast<double>(state.iterations()));
+}
+
+// A generated multi-level mine of about range(0) airways at MaxError 0.05 and MaxIterations 50; every
+// convergence question is answered No, which ends the run unbalanced.
+void BM_SimulateMine(benchmark::State &state) {
+    RunEachTime(state, [&] {
+        SetFreshDefaults();
+        GenerateMultiLevelMine(static_cast<int>(state.range(0)), 2026);
+    });
 }
 
 // A generated mine whose six levels are grids of 50 x 50 junctions joined by raises at every second
@@ -250,6 +258,13 @@ void BM_SimulateGridMine(benchmark::State &state) {
     ReportMineRun(state, mine, 1); // the clock holds the last timed run only
 }
 
+// A mine of many small fronts in its factorisation run as F12 starts it without windows, at the default Max
+// Allowable Error and the shipped Max Iterations: the panel mine (argument 0) and the leaky one (1) of
+// bench_mines.h.
+void BM_SimulateSmallFrontMine(benchmark::State &state) {
+    RunEachTime(state, [&] { BuildBenchMine(static_cast<int>(state.range(0))); });
+}
+
 } // namespace
 
 // Argument 0: as exact as single-precision flows hold, or 50 sweeps; 1: the default Max Allowable Error.
@@ -257,3 +272,8 @@ BENCHMARK(BM_Simulate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_SimulateWithWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SimulateMine)->Arg(5000)->Arg(17000)->Arg(30000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SimulateGridMine)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SimulateSmallFrontMine)
+    ->Arg(PanelMine)
+    ->Arg(LeakyMine)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@
 #include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
-#include "bench_network.h"
+#include "bench_mines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -222,54 +222,54 @@ void writeValues(JunctionSystem &system, const JunctionMatrix &matrix) {
             system.Grounding()[t.from >= 0 ? t.from : t.to] += t.weight;
 }
 
-// Builds the mine of argument 0 and balances it as F12 does: 0 the panel mine of 30,000 airways, 1 one of
-// 30,000 airways 70 % of them leakage, 2 the generated mine of bench_network.h, 3 the grid mine of six levels
-// of 50 x 50 junctions.
+// Builds the mine of argument 0 (a BenchMine) and balances it as F12 does.
 void balancedMine(int which) {
-    SetFreshDefaults();
-    switch (which) {
-    case 0:
-        GenerateMultiLevelMine(30000, 2026);
-        break;
-    case 1:
-        GenerateMultiLevelMine(9000, 31);
-        AddLeakage(0.7, 17);
-        UpdateNodeKeys();
-        break;
-    case 2:
-        buildNetwork();
-        break;
-    default:
-        GenerateGridMine(6, 50, 2, 2026);
-        break;
-    }
+    BuildBenchMine(which);
     configure();
     ShowProgress = 0;
     Simulate();
 }
 
-// One factorisation of the junctions' system of a Newton step and one solve with it, on a mine its run has
-// balanced (argument 0 as balancedMine's): the unit of a whole-network solve's cost; beside it, what that
-// first run's balancing took, in time and Newton steps, and what ordering and analysing the pattern takes.
-void BM_FactorizeAndSolveJunctions(benchmark::State &state) {
-    Quiet quiet;
-    balancedMine(static_cast<int>(state.range(0)));
-    state.counters["first run's balancing ms"] = 1000 * quiet.ui.balancingSeconds;
-    state.counters["first run's newton steps"] = LastBalance.newtonSteps;
-    const JunctionMatrix matrix = balancedMineMatrix();
+// The junctions' system of a Newton step on the mine of argument 0, its values written, and the mine's
+// first run's figures beside it: what that run's balancing took, in time and Newton steps, and what ordering
+// and analysing the pattern takes.
+struct BalancedMineSystem {
+    JunctionMatrix matrix;
     JunctionSystem system;
-    const auto defineStart = std::chrono::steady_clock::now();
-    system.Define(matrix.identity, matrix.links);
-    state.counters["ordering ms"] =
-        1000 * std::chrono::duration<double>(std::chrono::steady_clock::now() - defineStart).count();
-    writeValues(system, matrix);
+    explicit BalancedMineSystem(benchmark::State &state) {
+        Quiet quiet;
+        balancedMine(static_cast<int>(state.range(0)));
+        state.counters["first run's balancing ms"] = 1000 * quiet.ui.balancingSeconds;
+        state.counters["first run's newton steps"] = LastBalance.newtonSteps;
+        matrix = balancedMineMatrix();
+        const auto defineStart = std::chrono::steady_clock::now();
+        system.Define(matrix.identity, matrix.links);
+        state.counters["ordering ms"] =
+            1000 * std::chrono::duration<double>(std::chrono::steady_clock::now() - defineStart).count();
+        writeValues(system, matrix);
+        state.counters["unknowns"] = static_cast<double>(matrix.rhs.size());
+    }
+};
+
+// One factorisation of the junctions' system of a Newton step and one solve with it, on a mine its run has
+// balanced: the unit of a whole-network solve's cost.
+void BM_FactorizeAndSolveJunctions(benchmark::State &state) {
+    BalancedMineSystem mine(state);
     Eigen::VectorXd solution;
     bool solved = true;
     for (auto _ : state)
-        solved = system.Factorize() && system.Solve(matrix.rhs, solution) && solved;
-    state.counters["unknowns"] = static_cast<double>(matrix.rhs.size());
+        solved = mine.system.Factorize() && mine.system.Solve(mine.matrix.rhs, solution) && solved;
     state.counters["solved"] = solved;
-    state.counters["refinements"] = system.LastRefinements();
+    state.counters["refinements"] = mine.system.LastRefinements();
+}
+
+// The factorisation alone, on the same systems.
+void BM_FactorizeJunctions(benchmark::State &state) {
+    BalancedMineSystem mine(state);
+    bool factorised = true;
+    for (auto _ : state)
+        factorised = mine.system.Factorize() && factorised;
+    state.counters["factorised"] = factorised;
 }
 
 } // namespace
@@ -281,4 +281,5 @@ BENCHMARK(BM_FanCurves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Balance50Sweeps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SolveDigest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceWholeNetwork)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FactorizeAndSolveJunctions)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactorizeAndSolveJunctions)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FactorizeJunctions)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

@@ -102,10 +102,10 @@ double pivotOf(const double *column, const double *g, int k, int size) {
     return g[k] - sumInFourRuns(k + 1, size, [&](int i) { return column[i]; });
 }
 
-// Column k over the root of its pivot, and each row below it given its share of the column's grounding.
-// One division by the root, then products: a division costs many times what a product does.
-void scaleColumn(double *__restrict column, double *__restrict g, int k, int size, double root) {
-    const double inverse = 1 / root, share = g[k] * inverse;
+// Column k times inverse, the reciprocal of the root of its pivot, and each row below it given its share of
+// the column's grounding: products instead of a division per entry, a division costing many times more.
+void scaleColumn(double *__restrict column, double *__restrict g, int k, int size, double inverse) {
+    const double share = g[k] * inverse;
     for (int i = k + 1; i < size; ++i) {
         column[i] *= inverse;
         g[i] -= share * column[i];
@@ -116,6 +116,12 @@ void scaleColumn(double *__restrict column, double *__restrict g, int k, int siz
 void takeOut(double *__restrict target, const double *__restrict column, double factor, int from, int to) {
     for (int i = from; i < to; ++i)
         target[i] -= column[i] * factor;
+}
+
+// An update's run of entries added to a run of the front's, entry by entry.
+void addRun(double *__restrict target, const double *__restrict update, int count) {
+    for (int m = 0; m < count; ++m)
+        target[m] += update[m];
 }
 
 // Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
@@ -153,43 +159,44 @@ void updateByOne(double *f, int size, int k, int from, int to) {
 // rows. Each pivot is the column's grounding plus its weights, all terms positive; each row below it takes
 // its share of the column's grounding, as its weight to the column over the pivot. The columns are left
 // scaled as a Cholesky factor's (minus each weight over the root of the pivot), the pivot on the diagonal.
-// Columns are taken two at a time where two remain: the second is first updated by the first alone.
-bool eliminate(double *f, double *g, int size, int from, int to, int updateTo) {
-    auto start = [&](int k, double &root) {
+// Columns are taken two at a time where two remain: the second is first updated by the first alone. Each
+// column's reciprocal root is kept in inverse[k - from] for its weight shares.
+bool eliminate(double *f, double *g, int size, int from, int to, int updateTo, double *inverse) {
+    auto start = [&](int k) {
         double *column = f + static_cast<std::ptrdiff_t>(k) * size;
         const double pivot = pivotOf(column, g, k, size);
         if (!(pivot > 0) || !std::isfinite(pivot))
             return false;
-        root = std::sqrt(pivot);
+        inverse[k - from] = 1 / std::sqrt(pivot);
         column[k] = pivot;
-        scaleColumn(column, g, k, size, root);
+        scaleColumn(column, g, k, size, inverse[k - from]);
         return true;
     };
     int k = from;
-    for (double root = 0; k + 1 < to; k += 2) {
-        if (!start(k, root))
+    for (; k + 1 < to; k += 2) {
+        if (!start(k))
             return false;
         updateByOne(f, size, k, k + 1, k + 2);
-        if (!start(k + 1, root))
+        if (!start(k + 1))
             return false;
         updateByTwo(f, size, k, k + 2, updateTo);
     }
     if (k < to) {
-        double root = 0;
-        if (!start(k, root))
+        if (!start(k))
             return false;
         updateByOne(f, size, k, k + 1, updateTo);
     }
     return true;
 }
 
-// Columns from .. to - 1 as the solve uses them: below each pivot each row's weight to it over the pivot.
-void toWeightShares(double *f, int size, int from, int to) {
+// Columns from .. to - 1 as the solve uses them: below each pivot each row's weight to it over the pivot,
+// the scaled column times its reciprocal root once more (negated: a sign is exact).
+void toWeightShares(double *f, int size, int from, int to, const double *inverse) {
     for (int k = from; k < to; ++k) {
         double *__restrict column = f + static_cast<std::ptrdiff_t>(k) * size;
-        const double inverse = -1 / std::sqrt(column[k]);
+        const double times = -inverse[k - from];
         for (int i = k + 1; i < size; ++i)
-            column[i] *= inverse;
+            column[i] *= times;
     }
 }
 
@@ -198,21 +205,22 @@ void toWeightShares(double *f, int size, int from, int to) {
 bool partialFactor(Block front, double *g, int columns) {
     const int size = static_cast<int>(front.rows());
     double *f = front.data();
+    double inverse[std::max(SmallFront, Panel)];
     if (size <= SmallFront) {
-        if (!eliminate(f, g, size, 0, columns, size))
+        if (!eliminate(f, g, size, 0, columns, size, inverse))
             return false;
-        toWeightShares(f, size, 0, columns);
+        toWeightShares(f, size, 0, columns, inverse);
         return true;
     }
     for (int from = 0; from < columns; from += Panel) {
         const int to = std::min(columns, from + Panel), rest = size - to;
-        if (!eliminate(f, g, size, from, to, to))
+        if (!eliminate(f, g, size, from, to, to, inverse))
             return false;
         if (rest > 0)
             front.bottomRightCorner(rest, rest)
                 .selfadjointView<Eigen::Lower>()
                 .rankUpdate(front.block(to, from, rest, to - from), -1.0);
-        toWeightShares(f, size, from, to);
+        toWeightShares(f, size, from, to, inverse);
     }
     return true;
 }
@@ -448,12 +456,20 @@ bool JunctionSystem::Factorize() {
             int *into = into_.data();
             for (int a = 0; a < childBelow; ++a)
                 into[a] = relative_[childRows[a]];
+            // The child's rows from `run` on lie side by side in the front, as the last of them mostly do:
+            // there each column's update is added by a plain loop instead of place by place.
+            int run = childBelow - 1;
+            while (run > 0 && into[run - 1] == into[run] - 1)
+                --run;
             for (int b = 0; b < childBelow; ++b) {
                 g[into[b]] += childGround[b];
                 double *target = f + static_cast<std::ptrdiff_t>(into[b]) * size;
-                const int *after = into + b + 1, count = childBelow - b - 1;
-                for (int m = 0; m < count; ++m)
+                const int count = childBelow - b - 1, scattered = std::max(0, run - b - 1);
+                const int *after = into + b + 1;
+                for (int m = 0; m < scattered; ++m)
                     target[after[m]] += column[m];
+                if (count > scattered)
+                    addRun(target + after[scattered], column + scattered, count - scattered);
                 column += count;
             }
             top = at;
