@@ -32,13 +32,15 @@ extern BalanceOutcome LastBalance;
 
 // Solves the whole network at once from the previous flows (where it can be), then corrects the mesh flows
 // sweep by sweep until the stop rule sends them to be certified (CertifyBalance), and ends converged only
-// when they pass. Where they do not, the certification's corrections are taken as steps while they shrink;
-// a fan that still cannot be certified, or whose true slopes hold no stable state, ends it unconverged.
+// when they pass. Where they do not, the whole-network solve polishes them, each friction at its own slope;
+// where a fan's curve keeps them from a stable state (a fold, a step of it, or its rise outweighing the
+// network), they step off along that fan the way the content falls and are solved again, to the stable
+// balance beyond. Only where none is found does a fan end it unconverged, named as near its stall.
 // Asks whether to go on after every MaxIterations sweeps without convergence (first trying the
 // certification where a fan works on a rising piece of its curve). A MaxError below what single-precision
 // flows hold is raised to that floor. Flows that run away end it at once, unconverged, and are not kept.
 // Where the last run ended balanced and nothing has changed the network since (resultsStood), its flows
-// are first certified as they stand, and need neither a solve nor a sweep when they pass.
+// are first taken one correction on and certified, and need neither a solve nor a sweep when they pass.
 void BalanceAirflows(bool resultsStood = false);
 // The sweeps alone from the previous flows: BalanceAirflows without its whole-network solve, with the same
 // questions and the same certification; sent to it where the error the sweeps' changes leave, estimated

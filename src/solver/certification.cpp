@@ -44,6 +44,8 @@ constexpr double LargestShare = 1 - 1e-9;
 constexpr double PressureRounding = 1e-14;
 // Passes of the junctions' balances over the branches' reach.
 constexpr int GroupPasses = 4;
+// Of the region, a reach so far within it that a closer bound would change no verdict.
+constexpr double RegionShare = 1e-3;
 // Halvings that find the largest distance at which a term reaches the bound's sum.
 constexpr int RootSteps = 200;
 
@@ -69,26 +71,26 @@ struct Term {
         }
         return best;
     }
-    // The largest t at which the term can still be at most total.
-    double Reach(double total) const {
+    // The largest t at which the term can still be at most total: the least of what each bound allows. The
+    // cubic is sought only where the quadratic leaves more than `enough` (m³/s).
+    double Reach(double total, double enough) const {
         double reach = Infinite;
         if (c > 0)
             reach = (rho + std::sqrt(rho * rho + 4 * c * total)) / (2 * c);
-        if (halfR > 0 || cPrime > 0) {
-            auto cubic = [&](double t) { return cPrime * t * t + halfR * t * t * t - rho * t; };
-            double high = 1;
-            while (cubic(high) <= total && high < 1e30)
-                high *= 2;
-            if (cubic(high) > total) {
-                double low = 0;
-                for (int k = 0; k < RootSteps && high - low > 1e-15 * high; ++k) {
-                    const double mid = (low + high) / 2;
-                    (cubic(mid) <= total ? low : high) = mid;
-                }
-                reach = std::min(reach, high);
-            }
+        if (reach <= enough || !(halfR > 0 || cPrime > 0))
+            return reach;
+        auto cubic = [&](double t) { return cPrime * t * t + halfR * t * t * t - rho * t; };
+        double high = 1;
+        while (cubic(high) <= total && high < 1e30)
+            high *= 2;
+        if (!(cubic(high) > total))
+            return reach;
+        double low = 0;
+        for (int k = 0; k < RootSteps && high - low > 1e-15 * high; ++k) {
+            const double mid = (low + high) / 2;
+            (cubic(mid) <= total ? low : high) = mid;
         }
-        return reach;
+        return std::min(reach, high);
     }
 };
 
@@ -207,18 +209,19 @@ private:
         if (!std::isfinite(total))
             return proof;
         // Each airway's reach, then the rising fans' from what the rest hold, then the ties' from the
-        // balances of their junctions, outermost first.
+        // balances of their junctions, outermost first. A reach far within the region needs no closer bound.
+        const double enough = RegionShare * region;
         reach_.assign(flow_.size(), 0.0);
         std::vector<double> &atJunction = atJunction_;
         atJunction.assign(static_cast<std::size_t>(NodeCount) + 1, 0.0);
         double held = fanRest; // Pa·m³/s: what the rest's residuals do over their reach, and the fans'
         for (std::size_t i = 0; i < count; ++i)
             if (least_[i] >= 0) {
-                reach_[branches_[i].airway] = term[i].Reach(total);
+                reach_[branches_[i].airway] = term[i].Reach(total, enough);
                 held += rho_[i] * reach_[branches_[i].airway];
             }
         for (const auto &[a, t] : rings) {
-            reach_[a] = t.Reach(total);
+            reach_[a] = t.Reach(total, enough);
             held += t.rho * reach_[a];
         }
         for (const std::size_t i : rising) {
@@ -235,9 +238,11 @@ private:
         }
         for (auto tie = numbering_.ties.rbegin(); tie != numbering_.ties.rend(); ++tie) {
             const int a = tie->airway;
-            const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
-            const double own = termOf(a, over.leastSlope, 0.0, region, theta).Reach(total);
-            reach_[a] = std::min(own, atJunction[tie->child]);
+            reach_[a] = atJunction[tie->child];
+            if (!(reach_[a] <= enough)) {
+                const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
+                reach_[a] = std::min(reach_[a], termOf(a, over.leastSlope, 0.0, region, theta).Reach(total, enough));
+            }
             atJunction[tie->parent] += reach_[a];
         }
         double bound = 0;

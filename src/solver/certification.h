@@ -5,30 +5,39 @@
 // never from samples:
 //
 // The region K: every flow within r of q (r at most half of the tolerance), over which each airway's law h
-// (friction R Q|Q| less its fan's curve or its fixed pressure, AirwayLaws) is continuous: a region that
-// holds a step of a curve or an end of a curve (point 1, the last point) is never certified, and every
-// piece of a curve it touches counts. Let d be each law's least slope in K and s(t) a lower bound of the
-// slope of its chord from q over a distance t (for friction R max(2|q| - t, 0.828|q|, t/2), its least
-// slope where no other serves), and take any junction pressures p with each airway's residual
-// rho = h(q) - (p_start - p_end) (those of one correction, MeshCorrection: the whole-network solve's own).
-// 1. A circulation D of the free airways does no work against junction pressures, so
-//    sum D h(q) = sum D rho.
+// (friction R Q|Q| less its fan's curve or its fixed pressure, AirwayLaws) is continuous. A region that holds
+// a step of a curve or an end of a curve (its point 1, its last point) is never certified, and every piece
+// of a curve it touches counts. Let d be each law's least slope in K and s(t) a lower bound of the slope
+// of its chord from q over a distance t (friction's is at least R max(2|q| - t, 0.828|q|, t/2), the
+// second its least over any chord: 2(√2 - 1)), and take any junction pressures p, with each airway's
+// residual rho = h(q) - (p_start - p_end): those of one correction (MeshCorrection), the whole-network
+// solve's own pressures.
+// 1. A circulation D of the free airways does no work against junction pressures: sum D h(q) = sum D rho.
 // 2. The laws are continuous on the compact convex K, so some q* = q + D* in K has sum D* h(q*) <= 0
-//    (Hartman and Stampacchia), and sum D* (h(q*) - h(q)) >= sum s(|D*|) D*^2, so that
+//    (Hartman and Stampacchia); and sum D* (h(q*) - h(q)) >= sum s(|D*|) D*^2. So
 //    sum [s(|D*|) D*^2 - |rho| |D*|] <= 0.
-// 3. Where some fans' least slopes are negative (a rising piece that their friction does not outweigh),
-//    their part is taken against the rest: with theta < 1 such that over every circulation those fans
-//    take at most theta of what the rest hold by their least slopes (the meshes' matrix of least slopes,
-//    those fans' scaled by 1/theta, positive definite: one Cholesky of the small matrix they span), the
-//    rest's least slopes count for (1 - theta) of themselves. Where no theta < 1 does, the true slopes hold
-//    no stable state in K (a fold) and nothing is certified.
-// 4. Each term's least value is a bound m; with T their sum, each airway's |D*| is at most the largest t
-//    at which its own term reaches T (beta). A tie's is at most the sum of the others' at its junction, by
-//    the balance there; an airway of a ring without resistance carries any circulation, and keeps its own.
-// 5. Where every beta is less than r, q* lies inside K, so it is a balanced state (the laws hold at q*),
-//    within beta of q airway by airway; it is stable, for the least slopes in K make the meshes' matrix
-//    positive definite but for stagnant rings of friction, whose content is still strictly convex.
-// The region is tried at half of the tolerance, then smaller: the bound then needs fewer of the laws.
+// 3. Fans whose least slope is negative (a rising piece their friction does not outweigh) are taken against
+//    the rest: theta < 1 such that over every circulation they take at most theta of what the rest hold by
+//    their least slopes (the meshes' matrix of least slopes with those fans' divided by theta positive
+//    definite: one Cholesky of the small matrix the fans span). The rest's least slopes then count for
+//    (1 - theta) of themselves, and each such fan's own term is at least -|rho| r. Where no theta < 1 will
+//    do, the true slopes in K hold no stable state (a fold) and nothing is certified.
+// 4. Each term reaches down at most to its least value over t in [0, r], negated m; with T the sum of all m,
+//    each airway's |D*| is at most the largest t at which its own term reaches T (its reach). The balance of
+//    each group of junctions joined by ties bounds a branch by the others leaving the group, and each tie by
+//    the others at its junction; a ring whose laws the arithmetic cannot tell apart (no resistance, or a
+//    change of its pressure sum over K below the rounding of its junctions' pressures) keeps its
+//    circulation as the solve settles it, for any circulation meets its laws as far as they can be told.
+// 5. Where every reach is less than r, q* lies inside K, so it is a balanced state (the laws hold at q*),
+//    within its reach of q airway by airway. It is stable: by 3 the least slopes in K make the network's
+//    content curve upwards in every way from it, but along stagnant rings of friction, along which the
+//    content still rises.
+// The region is tried at half of the tolerance, then smaller, where the flows lie near enough the balance:
+// the bound then needs less of the laws.
+// One loop, a fan whose curve has a kink, R = 0.3 in all: the loop's least slope over K is 0.6 (|Q| - r) less
+// the fan curve's steepest rise there (its rising piece's, where K reaches across the kink); where that is
+// positive the balance lies within the residual pressure of the loop over it, and where the rise outweighs
+// the friction anywhere in K (the fold below a peak at 60 m³/s), "OK" is never said there.
 #include <limits>
 #include <vector>
 
