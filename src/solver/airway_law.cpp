@@ -31,13 +31,8 @@ void AirwayLaws::Take() {
     }
 }
 
-LawOver AirwayLaws::Over(int a, double low, double high) const {
-    LawOver over;
-    const double least = low <= 0 && high >= 0 ? 0.0 : std::min(std::fabs(low), std::fabs(high));
-    over.leastSlope = 2 * resistance_[a] * least;
+void AirwayLaws::overCurve(int a, double low, double high, LawOver &over) const {
     const FanCurvePoints *curve = Curve(a);
-    if (curve == nullptr)
-        return over;
     const double first = curve->flow[1], last = curve->flow[LastCurvePoint];
     over.broken = (low <= first && first <= high) || (low <= last && last <= high);
     over.steepestRise = -std::numeric_limits<double>::infinity();
@@ -54,7 +49,6 @@ LawOver AirwayLaws::Over(int a, double low, double high) const {
         piece = next;
     }
     over.leastSlope -= over.steepestRise;
-    return over;
 }
 
 double AirwayLaws::Source(int a, double q) const {

@@ -5,6 +5,7 @@
 // it here; each takes its own floor under the slope where it steps, none another law.
 #include "solver/fan_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,7 +51,14 @@ public:
         return at;
     }
     LawAt At(int a, double q) const { return Law(resistance_[a], Curve(a), fixed_[a], q); }
-    LawOver Over(int a, double low, double high) const;
+    LawOver Over(int a, double low, double high) const {
+        LawOver over;
+        const double least = low <= 0 && high >= 0 ? 0.0 : std::min(std::fabs(low), std::fabs(high));
+        over.leastSlope = 2 * resistance_[a] * least;
+        if (curveOf_[a] >= 0)
+            overCurve(a, low, high, over);
+        return over;
+    }
 
     double Resistance(int a) const { return resistance_[a]; }
     // The airway's fan curve, nullptr without one.
@@ -61,6 +69,9 @@ public:
     double Source(int a, double q) const;
 
 private:
+    // What the fan's curve does over the interval, taken into `over`.
+    void overCurve(int a, double low, double high, LawOver &over) const;
+
     std::vector<double> resistance_, fixed_; // Ns²/m⁸, Pa, by slot
     std::vector<int> curveOf_;               // by slot: the curve, -1 for none
     std::vector<FanCurvePoints> curves_;

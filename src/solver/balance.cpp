@@ -159,7 +159,7 @@ void carryThroughMeshes(const SweepMeshes &meshes, std::vector<double> &change) 
 // them: before the sweeps, which then confirm the balance and finish what is left, and again where the
 // sweeps seem to have converged, to bound the error they left.
 NetworkSolveResult solveWholeNetwork(const SweepMeshes &meshes, std::vector<AirwayState> &state,
-                                     MeshCorrection &correction, bool polish = false) {
+                                     MeshCorrection &correction, int polish = 0) {
     const int n = AirwayCount;
     std::vector<double> flow(n + 1);
     for (int a = 1; a <= n; ++a)
@@ -264,8 +264,8 @@ double FlowErrorLeft(const std::vector<double> &changes) {
 
 namespace {
 
-// Polishes of flows the certificate cannot yet prove balanced, each a whole-network solve from them.
-constexpr int MostPolishes = 3;
+// Steps of the polish of flows the certificate cannot yet prove balanced, each certified in turn.
+constexpr int MostPolishes = 8;
 // Steps off along a fan, each to a stable balance beyond a saddle, a fold or a step of its curve.
 constexpr int MostEscapes = 4;
 // Sweeps between two tries of the corrections from the true laws while a fan works on a rising piece.
@@ -541,18 +541,14 @@ private:
     }
 
     // The certificate of the flows as they stand; where it cannot prove them balanced yet, they are polished
-    // by the whole-network solve, each friction taken at its own slope, while that brings the proof nearer.
+    // by the whole-network solve, a step at a time, each friction taken at its own slope, each step certified
+    // in turn.
     BalanceCertificate polished() {
         BalanceCertificate c = CertifyBalance(flowsOf(state_), nullptr, &correction());
         for (int k = 0; k < MostPolishes && !c.balanced && c.stallFan == 0; ++k) {
-            const NetworkSolveResult solved = solveWholeNetwork(meshes_, state_, correction(), true);
-            if (!solved.solved)
-                break;
-            const BalanceCertificate next = CertifyBalance(flowsOf(state_), nullptr, &correction());
-            const bool nearer = next.balanced || next.Bound() < c.Bound();
-            c = next;
-            if (!nearer)
-                break;
+            if (!solveWholeNetwork(meshes_, state_, correction(), 1).solved)
+                break; // no step lowers the content any further
+            c = CertifyBalance(flowsOf(state_), nullptr, &correction());
         }
         return c;
     }

@@ -46,8 +46,8 @@ constexpr double PressureRounding = 1e-14;
 constexpr int GroupPasses = 4;
 // Of the region, a reach so far within it that a closer bound would change no verdict.
 constexpr double RegionShare = 1e-3;
-// Halvings that find the largest distance at which a term reaches the bound's sum.
-constexpr int RootSteps = 200;
+// Newton's steps that find the largest distance at which a term reaches the bound's sum.
+constexpr int RootSteps = 60;
 
 // One airway's term of the sum in the proof (Pa·m³/s), as a function of the distance t (m³/s) of its flow
 // from the balance: at least max(c t² - |rho| t, c' t² + (R/2) t³ - |rho| t).
@@ -77,20 +77,22 @@ struct Term {
         double reach = Infinite;
         if (c > 0)
             reach = (rho + std::sqrt(rho * rho + 4 * c * total)) / (2 * c);
-        if (reach <= enough || !(halfR > 0 || cPrime > 0))
+        if (reach <= enough || !(halfR > 0))
             return reach;
-        auto cubic = [&](double t) { return cPrime * t * t + halfR * t * t * t - rho * t; };
-        double high = 1;
-        while (cubic(high) <= total && high < 1e30)
-            high *= 2;
-        if (!(cubic(high) > total))
-            return reach;
-        double low = 0;
-        for (int k = 0; k < RootSteps && high - low > 1e-15 * high; ++k) {
-            const double mid = (low + high) / 2;
-            (cubic(mid) <= total ? low : high) = mid;
+        // From above, where every other term is at most a third of the cube's, Newton's steps on the convex
+        // cubic come down to its largest root and stay above it.
+        auto excess = [&](double t) { return ((halfR * t + cPrime) * t - rho) * t - total; };
+        double t = std::max({std::cbrt(3 * total / halfR), std::sqrt(3 * rho / halfR), 3 * std::fabs(cPrime) / halfR});
+        for (int k = 0; k < RootSteps && std::isfinite(t); ++k) {
+            const double e = excess(t), slope = (3 * halfR * t + 2 * cPrime) * t - rho;
+            if (!(e > 0) || !(slope > 0))
+                break;
+            const double next = t - e / slope;
+            if (!(next < t) || !(excess(next) >= 0))
+                break; // the rounding of the last step: t stays above the root
+            t = next;
         }
-        return std::min(reach, high);
+        return std::isfinite(t) ? std::min(reach, t) : reach;
     }
 };
 

@@ -618,8 +618,3 @@ bool JunctionSystem::Solve(const Eigen::VectorXd &rhs, Eigen::VectorXd &solution
     return true;
 }
 
-double JunctionSystem::Drop(int u, int v) const {
-    auto high = [&](int w) { return w >= 0 ? hi_[place_[w]] : 0.0; };
-    auto low = [&](int w) { return w >= 0 ? lo_[place_[w]] : 0.0; };
-    return (high(u) - high(v)) + (low(u) - low(v));
-}

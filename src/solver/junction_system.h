@@ -46,7 +46,11 @@ public:
     bool Solve(const Eigen::VectorXd &rhs, Eigen::VectorXd &solution);
     // After Solve: the pressure of unknown u less that of v, -1 standing for the reference, from the
     // solution's two doubles.
-    double Drop(int u, int v) const;
+    double Drop(int u, int v) const {
+        auto high = [&](int w) { return w >= 0 ? hi_[place_[w]] : 0.0; };
+        auto low = [&](int w) { return w >= 0 ? lo_[place_[w]] : 0.0; };
+        return (high(u) - high(v)) + (low(u) - low(v));
+    }
     // The refinements the last Solve made: none where the factor is true to its values, as it is unless
     // they span many orders of magnitude.
     int LastRefinements() const { return lastRefinements_; }

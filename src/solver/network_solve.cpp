@@ -20,9 +20,8 @@
 
 namespace {
 
-// Steps before the solve gives the rest to the sweeps, and before it stops polishing.
+// Steps before the solve gives the rest to the sweeps.
 constexpr int MostSteps = 60;
-constexpr int MostPolishSteps = 8;
 // Of the flow below which friction's slope is held, the part a polish holds it at: a stagnant airway's flow
 // is then taken at its own slope unless it lies far below every flow the tolerance sees.
 constexpr double PolishFloorShare = 1e-6;
@@ -273,7 +272,7 @@ private:
 class NewtonSolve {
 public:
     NewtonSolve(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
-                MeshCorrection &correction, bool polish)
+                MeshCorrection &correction, int polish)
         : flow_(flow), tolerance_(tolerance), polish_(polish), carry_(carry), correction_(correction),
           laws_(correction.Laws()), numbering_(correction.Numbering()) {
         indexRings();
@@ -300,13 +299,13 @@ public:
             }
             // Steps run out, a system that cannot be solved or no step that lowers the content: the flows
             // reached so far are the best the solve has, and the sweeps go on from them.
-            if (result.steps == (polish_ ? MostPolishSteps : MostSteps) || !direction(q, d))
+            if (result.steps == (polish_ > 0 ? polish_ : MostSteps) || !direction(q, d))
                 break;
             double largestStep = 0;
             for (int a : freeAirways_)
                 largestStep = std::max(largestStep, std::fabs(d[a]));
             const bool rounding = largestStep <= StepRoundingShare * std::max(1.0, largestFlow_);
-            const bool withinTolerance = !polish_ && largestStep <= ToleranceShare * tolerance();
+            const bool withinTolerance = polish_ == 0 && largestStep <= ToleranceShare * tolerance();
             // Steps this small are taken whole: the content cannot judge them better than its rounding.
             const double t = rounding || withinTolerance ? 1.0 : stepLength(q, d);
             if (t == 0)
@@ -343,7 +342,7 @@ private:
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
     // m³/s: the flow below which a step takes friction's slope as at that flow; far below it where the
     // solve polishes flows it has found, so that the flows of stagnant airways settle too.
-    double stepFloor() const { return (polish_ ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance()); }
+    double stepFloor() const { return (polish_ > 0 ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance()); }
 
     // Each airway of the rings once, between the unknowns of the rings' own system: every junction of the
     // rings but the top of each web of them, where its rings meet the rest of its group; and the ties of
@@ -542,7 +541,7 @@ private:
 
     std::vector<double> &flow_;
     double tolerance_; // m³/s
-    const bool polish_;
+    const int polish_; // steps of a polish at most; 0 for a whole solve
     const CarryThroughMeshes &carry_;
     MeshCorrection &correction_;
     const AirwayLaws &laws_;
@@ -690,7 +689,7 @@ void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<do
 }
 
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
-                                        MeshCorrection &correction, bool polish) {
+                                        MeshCorrection &correction, int polish) {
     NewtonSolve solve(flow, tolerance, carry, correction, polish);
     return solve.Run();
 }

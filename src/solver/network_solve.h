@@ -98,11 +98,11 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 // far are kept; on a stop request the flows are left as they came in. The solve ends once a step taken
 // whole lies far within tolerance (m³/s), raised to the spacing of single-precision values at the
 // largest flow, or once the flows are as exact as the arithmetic holds them. The correction is the run's:
-// its numbering, laws and junctions' system serve every solve and certificate of the run. A polish goes on
-// from flows a solve has found, taking each friction at its own slope down to far smaller flows, until the
-// steps reach the rounding: the flows of stagnant airways settle too.
+// its numbering, laws and junctions' system serve every solve and certificate of the run. A polish (of at
+// most `polish` steps) goes on from flows a solve has found, taking each friction at its own slope down to
+// far smaller flows, until the steps reach the rounding: the flows of stagnant airways settle too.
 NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
-                                        MeshCorrection &correction, bool polish = false);
+                                        MeshCorrection &correction, int polish = 0);
 // Moves flows (m³/s, by slot; they balance the junctions) that hold no stable state (a saddle, a fold of a
 // fan's curve, a step of it) along the circulation through fan airway `fan` that the rest of the network
 // carries most freely, the way the network's content falls, out as far as it keeps falling: a whole-network
