@@ -298,6 +298,8 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
          40.0800001, 0.05, true},
         {"the system outweighed by a rise holds none", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 39.92, 0.05,
          false},
+        {"a rise takes its share of what holds it", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 40.08 + 0.03, 0.05,
+         false},
         {"a region holding the end of a curve is never certified", [] { loop(Kinked, 1800 / 100.0); }, 10, 0.05,
          false},
         {"a joint of two falling pieces counts both", [] { kinkedLoops(1); }, 50, 0.05, true},
