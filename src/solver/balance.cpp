@@ -446,18 +446,19 @@ private:
                 const Entry entry = entries[i];
                 const AirwayState &st = state_[entry.airway()];
                 const double q = entry.along(st.flow);
-                const double loss = st.resistance * q * std::fabs(q);
-                const double slope = 2 * st.resistance * std::max(std::fabs(q), floorFlow_);
+                // Each friction's slope held above that at a small flow.
+                const double held = 2 * st.resistance * std::max(std::fabs(q), floorFlow_);
                 if (entry.hasFan()) {
-                    // The law's own, its friction's slope held as the others' are, and a sweep's own damping
-                    // where the pressure does not follow the flow.
+                    // The fan's law, taken along the airway; the sweep damps a pressure that does not follow
+                    // the flow.
                     const LawAt &law = fanLaw_[fan];
                     h += entry.along(law.loss);
-                    d += law.slope + (slope - 2 * st.resistance * std::fabs(q)) + fanDamping_[fan];
+                    d += law.slope + (held - 2 * st.resistance * std::fabs(q)) + fanDamping_[fan];
                     ++fan;
                 } else {
-                    h += loss;
-                    d += slope;
+                    // Friction alone: its law is odd, taken along the mesh.
+                    h += AirwayLaws::Law(st.resistance, nullptr, 0, q).loss;
+                    d += held;
                 }
             }
             const double dq = d != 0 ? -h / d : evenSplit(entries + from, entries + to, state_);
