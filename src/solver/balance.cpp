@@ -509,9 +509,10 @@ private:
     // nearer than the certification's, with every bound of the stop rule to be found anew.
     bool certified() {
         BalanceCertificate c = polished();
-        // Flows that a fan's curve keeps from a stable state (its rise outweighs the network there, they sit at
-        // a step of it, or a fold of it holds them where no balance lies) are stepped off along that fan, the
-        // way the network's content falls, and solved again from there: the stable balance beyond is found.
+        // Flows that a fan's curve keeps from a stable state (its rise outweighs the network there, they sit
+        // at a step of it, or a fold of it holds them where no balance lies) are stepped off along that fan,
+        // the way the network's content falls, and solved again from there: the stable balance beyond is
+        // found.
         for (; !c.balanced && escapes_ < MostEscapes; ++escapes_) {
             const int fan = c.stallFan != 0 ? c.stallFan : c.risingFans.empty() ? 0 : c.risingFans.front();
             std::vector<double> flow = flowsOf(state_);
@@ -600,9 +601,9 @@ private:
     std::vector<AirwayState> state_;
     const SweepMeshes meshes_;
     AirwayLaws laws_;
-    std::vector<LawAt> fanLaw_;        // of the fan entries of the mesh being corrected
-    std::vector<double> fanDamping_;   // Pa per m³/s, of the same
-    std::vector<double> correction_;             // m³/s, each mesh's last
+    std::vector<LawAt> fanLaw_;      // of the fan entries of the mesh being corrected
+    std::vector<double> fanDamping_; // Pa per m³/s, of the same
+    std::vector<double> correction_; // m³/s, each mesh's last
     // Per airway: its flow before the sweep, and how much the last sweep before a convergence question
     // changed it (m³/s).
     std::vector<double> before_, change_;

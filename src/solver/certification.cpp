@@ -59,9 +59,7 @@ struct Term {
     double Deficit(double region) const {
         double best = rho * region;
         if (c > 0)
-            best = rho * rho / (4 * c);
-        else if (rho == 0 && c == 0)
-            best = 0;
+            best = std::min(best, rho * rho / (4 * c));
         if (halfR > 0) {
             const double r3 = 3 * halfR;
             const double t = (-2 * cPrime + std::sqrt(4 * cPrime * cPrime + 4 * r3 * rho)) / (2 * r3);
@@ -82,7 +80,8 @@ struct Term {
         // From above, where every other term is at most a third of the cube's, Newton's steps on the convex
         // cubic come down to its largest root and stay above it.
         auto excess = [&](double t) { return ((halfR * t + cPrime) * t - rho) * t - total; };
-        double t = std::max({std::cbrt(3 * total / halfR), std::sqrt(3 * rho / halfR), 3 * std::fabs(cPrime) / halfR});
+        double t = std::max(
+            {std::cbrt(3 * total / halfR), std::sqrt(3 * rho / halfR), 3 * std::fabs(cPrime) / halfR});
         for (int k = 0; k < RootSteps && std::isfinite(t); ++k) {
             const double e = excess(t), slope = (3 * halfR * t + 2 * cPrime) * t - rho;
             if (!(e > 0) || !(slope > 0))
@@ -99,8 +98,8 @@ struct Term {
 class Certifier {
 public:
     Certifier(const std::vector<double> &flow, MeshCorrection &correction)
-        : flow_(flow), correction_(correction), laws_(correction.Laws()),
-          numbering_(correction.Numbering()), branches_(numbering_.branches) {}
+        : flow_(flow), correction_(correction), laws_(correction.Laws()), numbering_(correction.Numbering()),
+          branches_(numbering_.branches) {}
 
     BalanceCertificate Run(std::vector<double> *out) {
         BalanceCertificate c;
@@ -243,7 +242,8 @@ private:
             reach_[a] = atJunction[tie->child];
             if (!(reach_[a] <= enough)) {
                 const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
-                reach_[a] = std::min(reach_[a], termOf(a, over.leastSlope, 0.0, region, theta).Reach(total, enough));
+                reach_[a] =
+                    std::min(reach_[a], termOf(a, over.leastSlope, 0.0, region, theta).Reach(total, enough));
             }
             atJunction[tie->parent] += reach_[a];
         }
@@ -279,8 +279,9 @@ private:
                 double &x = reach_[b.airway];
                 const bool own = !std::isfinite(x);
                 for (const int g : {b.from + 1, b.to + 1}) {
-                    const double others =
-                        infinite[g] - (own ? 1 : 0) > 0 ? Infinite : std::max(0.0, finite[g] - (own ? 0.0 : x));
+                    const double others = infinite[g] - (own ? 1 : 0) > 0
+                                              ? Infinite
+                                              : std::max(0.0, finite[g] - (own ? 0.0 : x));
                     if (others < x) {
                         x = others * (1 + 1e-12);
                         changed = true;
@@ -315,8 +316,9 @@ private:
         for (const auto &[a, along] : ring.airways)
             change += laws_.Resistance(a) * (2 * std::fabs(flow_[a]) + region) * region;
         const int closing = ring.airways.front().first;
-        const double pressure = std::max(std::fabs(correction_.PressureAt(std::abs(AirwayStartNode(closing)))),
-                                         std::fabs(correction_.PressureAt(std::abs(AirwayEndNode(closing)))));
+        const double pressure =
+            std::max(std::fabs(correction_.PressureAt(std::abs(AirwayStartNode(closing)))),
+                     std::fabs(correction_.PressureAt(std::abs(AirwayEndNode(closing)))));
         return change == 0 || change <= PressureRounding * pressure;
     }
 
@@ -438,7 +440,8 @@ BalanceCertificate CertifyBalance(const std::vector<double> &flow, std::vector<d
         made = std::make_unique<MeshCorrection>(*numbering, *laws, WholeNetworkJunctions);
         run = made.get();
     }
-    if (run->Numbering().branches.empty() && run->Numbering().rings.empty() && run->Numbering().ties.empty()) {
+    if (run->Numbering().branches.empty() && run->Numbering().rings.empty() &&
+        run->Numbering().ties.empty()) {
         BalanceCertificate c;
         c.tolerance = MaxError;
         c.balanced = true;

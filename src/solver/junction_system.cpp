@@ -617,4 +617,3 @@ bool JunctionSystem::Solve(const Eigen::VectorXd &rhs, Eigen::VectorXd &solution
         solution[v] = hi_[place_[v]] + lo_[place_[v]];
     return true;
 }
-

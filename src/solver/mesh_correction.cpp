@@ -111,7 +111,8 @@ void MeshCorrection::walkForest() {
                 if (seen[other])
                     continue;
                 seen[other] = 1;
-                walk_.push_back(WalkStep{other, static_cast<int>(v), a, std::abs(AirwayStartNode(a)) == other});
+                walk_.push_back(
+                    WalkStep{other, static_cast<int>(v), a, std::abs(AirwayStartNode(a)) == other});
             }
             if (next == walk_.size())
                 break;
@@ -140,9 +141,10 @@ bool MeshCorrection::Evaluate(const std::vector<double> &q) {
     }
     for (std::size_t i = 0; i < numbering_.branches.size(); ++i) {
         const JunctionNumbering::Branch &b = numbering_.branches[i];
-        residual_[i] = inForest_[i] ? 0.0
-                                    : law_[b.airway].loss - twoDoubleDrop(potential_[b.start], potentialLow_[b.start],
-                                                                          potential_[b.end], potentialLow_[b.end]);
+        residual_[i] = inForest_[i]
+                           ? 0.0
+                           : law_[b.airway].loss - twoDoubleDrop(potential_[b.start], potentialLow_[b.start],
+                                                                 potential_[b.end], potentialLow_[b.end]);
     }
     return true;
 }

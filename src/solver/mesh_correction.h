@@ -90,11 +90,11 @@ private:
         bool fromNode = false;
     };
     std::vector<WalkStep> walk_;
-    std::vector<LawAt> law_;                           // by slot
-    std::vector<double> potential_, potentialLow_;     // Pa, by junction: the walk's sum and its rounding
-    std::vector<double> residual_, after_, factored_;  // Pa, Pa, Pa per m³/s, by branch
-    uint64_t generation_ = 0;                          // the system's when factored_ was factorised
-    std::vector<double> excess_;                       // m³/s by junction, while the ties are balanced
+    std::vector<LawAt> law_;                          // by slot
+    std::vector<double> potential_, potentialLow_;    // Pa, by junction: the walk's sum and its rounding
+    std::vector<double> residual_, after_, factored_; // Pa, Pa, Pa per m³/s, by branch
+    uint64_t generation_ = 0;                         // the system's when factored_ was factorised
+    std::vector<double> excess_;                      // m³/s by junction, while the ties are balanced
     Eigen::VectorXd rhs_, pressure_;
     // The slopes taken in place of the factor's, each branch's column of the factor's inverse and the small
     // matrix that corrects the factor for them.

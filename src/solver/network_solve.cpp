@@ -550,11 +550,11 @@ private:
     const std::vector<Tie> &ties_ = numbering_.ties;
     const std::vector<Ring> &rings_ = numbering_.rings;
     const std::vector<int> &freeAirways_ = numbering_.freeAirways;
-    double largestFlow_ = 0; // m³/s, of the flows the next step starts from
-    double floorFlow_ = 0;   // m³/s, below which friction is linearised as at it
-    std::vector<double> slope_; // Pa per m³/s, by branch
-    std::vector<std::size_t> rising_;  // branches of fans whose rise outweighs their friction
-    std::vector<double> risingSlope_;  // Pa per m³/s, theirs
+    double largestFlow_ = 0;          // m³/s, of the flows the next step starts from
+    double floorFlow_ = 0;            // m³/s, below which friction is linearised as at it
+    std::vector<double> slope_;       // Pa per m³/s, by branch
+    std::vector<std::size_t> rising_; // branches of fans whose rise outweighs their friction
+    std::vector<double> risingSlope_; // Pa per m³/s, theirs
     std::vector<double> excess_; // m³/s of a ring step left at each junction, while the ties are balanced
     // m³/s, by airway slot: the rings' flows as they are settled, and the ties' changes of one Newton step.
     std::vector<double> ringFlow_, ringTieChange_;
@@ -688,8 +688,9 @@ void BalanceTies(const std::vector<JunctionNumbering::Tie> &ties, std::vector<do
     }
 }
 
-NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
-                                        MeshCorrection &correction, int polish) {
+NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance,
+                                        const CarryThroughMeshes &carry, MeshCorrection &correction,
+                                        int polish) {
     NewtonSolve solve(flow, tolerance, carry, correction, polish);
     return solve.Run();
 }

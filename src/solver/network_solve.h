@@ -87,22 +87,24 @@ using CarryThroughMeshes = std::function<void(std::vector<double> &change)>;
 // Balances the flows (m³/s, by airway slot) of the free airways; every other airway keeps its flow, a
 // fixed quantity or the no flow of a bulkhead, and counts as known at its junctions. The flows given must
 // balance the junctions. Each step is the correction of the laws (MeshCorrection), formed from the meshes'
-// own pressure sums, so its rounding follows the flows and not the network's pressures, and damped so that the network's content (over the airways, the integral over the
-// flow of the pressure lost, R Q|Q| less the fan or fixed pressure) falls: the flows reached are a stable
-// balanced state near the ones given. An airway without fan whose resistance is negligible beside every
-// airway that carries its air on (a cluster of such airways far below the least resistance that leads
-// out of it) joins its two junctions into one unknown, its pressure loss taken as it stands; where such
-// airways close rings of their own, the rings take together the split their resistances give, or where they
-// have none the split of equal small resistances, whatever circulation it was given. Where no step
-// lowers the content any further, the system cannot be solved or the steps run out, the flows reached so
-// far are kept; on a stop request the flows are left as they came in. The solve ends once a step taken
-// whole lies far within tolerance (m³/s), raised to the spacing of single-precision values at the
-// largest flow, or once the flows are as exact as the arithmetic holds them. The correction is the run's:
-// its numbering, laws and junctions' system serve every solve and certificate of the run. A polish (of at
-// most `polish` steps) goes on from flows a solve has found, taking each friction at its own slope down to
-// far smaller flows, until the steps reach the rounding: the flows of stagnant airways settle too.
-NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance, const CarryThroughMeshes &carry,
-                                        MeshCorrection &correction, int polish = 0);
+// own pressure sums, so its rounding follows the flows and not the network's pressures, and damped so that
+// the network's content (over the airways, the integral over the flow of the pressure lost, R Q|Q| less the
+// fan or fixed pressure) falls: the flows reached are a stable balanced state near the ones given. An airway
+// without fan whose resistance is negligible beside every airway that carries its air on (a cluster of such
+// airways far below the least resistance that leads out of it) joins its two junctions into one unknown, its
+// pressure loss taken as it stands; where such airways close rings of their own, the rings take together the
+// split their resistances give, or where they have none the split of equal small resistances, whatever
+// circulation it was given. Where no step lowers the content any further, the system cannot be solved or the
+// steps run out, the flows reached so far are kept; on a stop request the flows are left as they came in. The
+// solve ends once a step taken whole lies far within tolerance (m³/s), raised to the spacing of
+// single-precision values at the largest flow, or once the flows are as exact as the arithmetic holds them.
+// The correction is the run's: its numbering, laws and junctions' system serve every solve and certificate of
+// the run. A polish (of at most `polish` steps) goes on from flows a solve has found, taking each friction at
+// its own slope down to far smaller flows, until the steps reach the rounding: the flows of stagnant airways
+// settle too.
+NetworkSolveResult SolveNetworkByNewton(std::vector<double> &flow, double tolerance,
+                                        const CarryThroughMeshes &carry, MeshCorrection &correction,
+                                        int polish = 0);
 // Moves flows (m³/s, by slot; they balance the junctions) that hold no stable state (a saddle, a fold of a
 // fan's curve, a step of it) along the circulation through fan airway `fan` that the rest of the network
 // carries most freely, the way the network's content falls, out as far as it keeps falling: a whole-network

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <Eigen/Dense>
 #include <Eigen/Sparse>
 #include <Eigen/SparseLU>
-#include <Eigen/Dense>
 
 #include <algorithm>
 #include <array>
@@ -115,7 +115,9 @@ std::map<int32_t, double> Flows(bool fromStoredFlows) {
 
 bool Stable(const std::map<int32_t, double> &flows) {
     std::unordered_map<Currency, int> junction;
-    auto at = [&](Currency k) { return k == SurfaceNodeKey ? -1 : junction.emplace(k, junction.size()).first->second; };
+    auto at = [&](Currency k) {
+        return k == SurfaceNodeKey ? -1 : junction.emplace(k, junction.size()).first->second;
+    };
     std::vector<int> free;
     for (int a = 1; a <= AirwayCount; ++a)
         if (!(AirwayFlags(a) & AirwayFlag::FixedFlow) && AirwayResistance(a) < BulkheadResistance)
@@ -132,7 +134,8 @@ bool Stable(const std::map<int32_t, double> &flows) {
         if (const int e = at(AirwayEndKey(a)); e >= 0)
             incidence(e, i) += 1;
         const double q = flows.at(AirwayNumber(a));
-        const double rise = AirwayFan(a) > 0 ? (CurvePressure(a, q + 1e-7) - CurvePressure(a, q - 1e-7)) / 2e-7 : 0;
+        const double rise =
+            AirwayFan(a) > 0 ? (CurvePressure(a, q + 1e-7) - CurvePressure(a, q - 1e-7)) / 2e-7 : 0;
         slope[i] = 2 * std::max(AirwayResistance(a), 1e-15f) * std::fabs(q) - rise;
     }
     const Eigen::MatrixXd circulations = Eigen::FullPivLU<Eigen::MatrixXd>(incidence).kernel();

@@ -173,26 +173,38 @@ void loop(const FanShape &shape, double r) {
 
 // Rising 30 Pa per m³/s from 40 to a peak at 60 m³/s, touched at 50 m³/s by a system of 0.3 Ns²/m⁸, and
 // falling before it: a system a little steeper meets the curve only at 39.35 m³/s.
-constexpr FanShape Fold = {"a fold", {10, 20, 30, 40, 60, 61, 70, 80, 90, 100},
-                           {900, 800, 674.9f, 450, 1050, 200, 150, 100, 50, 20}, 5};
+constexpr FanShape Fold = {"a fold",
+                           {10, 20, 30, 40, 60, 61, 70, 80, 90, 100},
+                           {900, 800, 674.9f, 450, 1050, 200, 150, 100, 50, 20},
+                           5};
 // Falling to 530 Pa at 108.646 m³/s, there rising at once to 700 Pa, then falling slowly: a system through
 // the top of the rise meets the curve again only some 2.5 m³/s below.
-constexpr FanShape VerticalRise = {"a vertical rise", {80, 90, 100, 108.646f, 108.646f, 115, 120, 130, 140, 150},
-                                   {1400, 1200, 1000, 530, 700, 650, 600, 500, 400, 300}, 5};
+constexpr FanShape VerticalRise = {"a vertical rise",
+                                   {80, 90, 100, 108.646f, 108.646f, 115, 120, 130, 140, 150},
+                                   {1400, 1200, 1000, 530, 700, 650, 600, 500, 400, 300},
+                                   5};
 // Rising 100 Pa per m³/s to a peak of 1,200 Pa at 60 m³/s: a system just above the peak meets the curve
 // only on the steep fall before the rise, at 45.2 m³/s.
-constexpr FanShape SteepPeak = {"a steep-sided peak", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
-                                {1500, 1400, 1300, 1200, 200, 1200, 1150, 900, 600, 300}, 6};
+constexpr FanShape SteepPeak = {"a steep-sided peak",
+                                {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+                                {1500, 1400, 1300, 1200, 200, 1200, 1150, 900, 600, 300},
+                                6};
 // Falling, with a step up at 50 m³/s: a system between the step's two pressures balances on either side of
 // it, never at it.
-constexpr FanShape StepUp = {"a step up", {10, 20, 30, 40, 50, 50, 60, 70, 80, 90},
-                             {2000, 1800, 1600, 1400, 1000, 1200, 1100, 900, 700, 500}, 5};
+constexpr FanShape StepUp = {"a step up",
+                             {10, 20, 30, 40, 50, 50, 60, 70, 80, 90},
+                             {2000, 1800, 1600, 1400, 1000, 1200, 1100, 900, 700, 500},
+                             5};
 // Falling 20 Pa per m³/s to point 5 at 50 m³/s, then 40: joints between falling pieces.
-constexpr FanShape Kinked = {"a kinked fall", {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
-                             {1800, 1600, 1400, 1200, 1000, 600, 200, 150, 100, 50}, 5};
+constexpr FanShape Kinked = {"a kinked fall",
+                             {10, 20, 30, 40, 50, 60, 70, 80, 90, 100},
+                             {1800, 1600, 1400, 1200, 1000, 600, 200, 150, 100, 50},
+                             5};
 // The curve of the fan near its fold (SimRunTest): rising 50 Pa per m³/s from 30 to 50 m³/s.
-constexpr FanShape Rising = {"a rising run", {10, 20, 30, 50, 60, 70, 80, 90, 100, 110},
-                             {400, 450, 500, 1500, 1600, 1550, 1400, 1100, 700, 200}, 3};
+constexpr FanShape Rising = {"a rising run",
+                             {10, 20, 30, 50, 60, 70, 80, 90, 100, 110},
+                             {400, 450, 500, 1500, 1600, 1550, 1400, 1100, 700, 200},
+                             3};
 
 // `count` loops of the kinked fan through the surface, each balanced at 1,000 Pa and 50 m³/s: at its joint.
 void kinkedLoops(int count) {
@@ -216,18 +228,31 @@ TEST_F(JointTest, EveryOkLiesWithinTheToleranceOfAStableBalanceAndEveryReachable
         {"a fold, 7.5e-6 Pa above", [] { loop(Fold, 0.30000003); }, 0.05f, {65}},
         {"a fold, 7.5e-6 Pa above", [] { loop(Fold, 0.30000003); }, 0.05f, {80}},
         {"a fold, 7.5e-3 Pa above", [] { loop(Fold, 0.300003); }, 1.0f, {51}},
-        {"a vertical rise, at its top", [] { loop(VerticalRise, 700 / (108.646 * 108.646)); }, 0.05f, {108.646}},
+        {"a vertical rise, at its top",
+         [] { loop(VerticalRise, 700 / (108.646 * 108.646)); },
+         0.05f,
+         {108.646}},
         {"a steep-sided peak, just past it", [] { loop(SteepPeak, 1200.01 / 3600); }, 0.05f, {60.01}},
         {"a step up, at it", [] { loop(StepUp, 1100 / 2500.0); }, 0.05f, {50}},
         {"a step up, at it", [] { loop(StepUp, 1100 / 2500.0); }, 1e-4f, {50}},
         {"five fans at a joint", [] { kinkedLoops(5); }, 0.05f, {50}},
         {"eight fans at a joint", [] { kinkedLoops(8); }, 1e-3f, {50}},
-        {"seven fans near a joint", [] { kinkedLoops(7); }, 1e-3f,
+        {"seven fans near a joint",
+         [] { kinkedLoops(7); },
+         1e-3f,
          {50 + 5e-6, 50 - 5e-6, 50 + 5e-5, 50 - 5e-5, 50 + 5e-4, 50 - 5e-4, 50 + 2e-4}},
         // 0.2 % short of the fold: balanced at 40.08 and 28 m³/s, the unstable balance at 39.92 between.
-        {"a fan short of its fold, 4 tolerances off", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 0.05f, {39.88}},
-        {"a fan short of its fold, 4 tolerances off", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 1e-3f, {40.076}},
-        {"a fan short of its fold, at the unstable balance", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 1e-4f,
+        {"a fan short of its fold, 4 tolerances off",
+         [] { loop(Rising, 0.625 * (1 - 4e-6)); },
+         0.05f,
+         {39.88}},
+        {"a fan short of its fold, 4 tolerances off",
+         [] { loop(Rising, 0.625 * (1 - 4e-6)); },
+         1e-3f,
+         {40.076}},
+        {"a fan short of its fold, at the unstable balance",
+         [] { loop(Rising, 0.625 * (1 - 4e-6)); },
+         1e-4f,
          {39.92}},
     };
     for (const auto &row : rows) {
@@ -235,7 +260,8 @@ TEST_F(JointTest, EveryOkLiesWithinTheToleranceOfAStableBalanceAndEveryReachable
         SCOPED_TRACE(testing::Message() << row.what << " at " << row.tolerance << " from " << row.starts[0]);
         row.build();
         for (int a = 1; a <= AirwayCount; ++a) // each loop's fan, then its return
-            AirwayFlow(a) = static_cast<float>(row.starts[std::min<std::size_t>((a - 1) / 2, row.starts.size() - 1)]);
+            AirwayFlow(a) =
+                static_cast<float>(row.starts[std::min<std::size_t>((a - 1) / 2, row.starts.size() - 1)]);
         MaxError = row.tolerance;
         MaxIterations = 5000;
         Simulate();
@@ -246,7 +272,8 @@ TEST_F(JointTest, EveryOkLiesWithinTheToleranceOfAStableBalanceAndEveryReachable
         const std::map<int32_t, double> reached = reference::Flows(true);
         EXPECT_TRUE(reference::Stable(reached));
         for (int a = 1; a <= AirwayCount; ++a)
-            EXPECT_NEAR(AirwayFlow(a), reached.at(AirwayNumber(a)), row.tolerance) << "airway " << AirwayNumber(a);
+            EXPECT_NEAR(AirwayFlow(a), reached.at(AirwayNumber(a)), row.tolerance)
+                << "airway " << AirwayNumber(a);
     }
 }
 
@@ -298,10 +325,10 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
          40.0800001, 0.05, true},
         {"the system outweighed by a rise holds none", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 39.92, 0.05,
          false},
-        {"a rise takes its share of what holds it", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 40.08 + 0.03, 0.05,
-         false},
-        {"a region holding the end of a curve is never certified", [] { loop(Kinked, 1800 / 100.0); }, 10, 0.05,
-         false},
+        {"a rise takes its share of what holds it", [] { loop(Rising, 0.625 * (1 - 4e-6)); }, 40.08 + 0.03,
+         0.05, false},
+        {"a region holding the end of a curve is never certified", [] { loop(Kinked, 1800 / 100.0); }, 10,
+         0.05, false},
         {"a joint of two falling pieces counts both", [] { kinkedLoops(1); }, 50, 0.05, true},
     };
     for (const auto &row : rows) {

@@ -308,7 +308,8 @@ TEST_F(SolvedNetworks, TinyOrNoResistancesAndStagnantAirwaysBalanceWithinTheTole
     for (const auto &c : cases) {
         std::vector<Ring> rings;
         const auto load = [&] {
-            // The reversals of airways drawn against the flow and of stagnant ones, recorded before and after.
+            // The reversals of airways drawn against the flow and of stagnant ones, recorded before and
+            // after.
             UndoBufferSize = 4 * c.airways;
             GenerateNetwork(c.airways, 7);
             LevelRange(1, 1) = LevelRange(1, 2) = 1000; // its surface

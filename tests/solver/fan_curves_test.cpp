@@ -50,10 +50,10 @@ TEST(FanCurves, EleventhPointIsWhereTheLastSegmentReachesZeroPressure) {
     };
     const Case cases[] = {
         {-5, 1000, 0, CurveRegion::Below}, // below point 1: the pressure of point 1, level
-        {0, 1000, -10, CurveRegion::On},     // exactly point 1 is on the curve
-        {35, 650, -10, CurveRegion::On},     // between points 4 and 5
-        {95, -50, -30, CurveRegion::On},     // towards point 11, whose static pressure is -200
-        {100, 0, 0, CurveRegion::Beyond},    // exactly point 11 counts as beyond
+        {0, 1000, -10, CurveRegion::On},   // exactly point 1 is on the curve
+        {35, 650, -10, CurveRegion::On},   // between points 4 and 5
+        {95, -50, -30, CurveRegion::On},   // towards point 11, whose static pressure is -200
+        {100, 0, 0, CurveRegion::Beyond},  // exactly point 11 counts as beyond
         {150, 0, 0, CurveRegion::Beyond},
     };
     for (const Case &c : cases) {
@@ -86,7 +86,8 @@ TEST(FanCurves, ACurveEndsAtItsLastPointWithDataAndABlankPointInsideItIsLeftOut)
         SetLinearFan(2, 1000, 10);
         FanCurvePressure(1, 5, 2) = FanCurvePressure(2, 5, 2) = 700;
         for (const int k : {1, 2})
-            FanCurvePressure(k, blank, 2) = (FanCurvePressure(k, blank - 1, 2) + FanCurvePressure(k, blank + 1, 2)) / 2;
+            FanCurvePressure(k, blank, 2) =
+                (FanCurvePressure(k, blank - 1, 2) + FanCurvePressure(k, blank + 1, 2)) / 2;
         FanCurveFlow(blank, 1) = FanCurvePressure(1, blank, 1) = FanCurvePressure(2, blank, 1) = 0;
         const int withBlank = AddFanAirway(1, 0, 0.1, 1), without = AddFanAirway(2, 0, 0.1, 2);
         EXPECT_TRUE(CheckFanCurves().empty()) << blank;
