@@ -330,6 +330,16 @@ TEST_F(JointTest, EachRuleOfTheCertificate) {
         {"a region holding the end of a curve is never certified", [] { loop(Kinked, 1800 / 100.0); }, 10,
          0.05, false},
         {"a joint of two falling pieces counts both", [] { kinkedLoops(1); }, 50, 0.05, true},
+        // 1e-4 Pa round 1 Ns²/m⁸: balanced at 0.01 m³/s, 0.03 from flows of -0.02.
+        {"friction's chord through no flow is at most 0.828 of its slope",
+         [] {
+             const int driven = AddAirway(0, 1, 0.25);
+             AirwayFan(driven) = -1;
+             AirwayPressure(driven) = 1e-4f;
+             AddAirway(1, 2, 0.25);
+             AddAirway(2, 0, 0.5);
+         },
+         -0.02, 0.05, false},
         // 100 Pa round 1.00001 Ns²/m⁸, 1e-5 of it in one airway: balanced at 9.99995 m³/s.
         {"a branch of little slope is held by the stiff ones beside it",
          [] {
