@@ -221,6 +221,7 @@ void MainForm::installSeams() {
         editorWindows_->SmokeLegend = smokeWindows_->LegendWindow();
     };
     VB::SetPrinterPageSizeProvider(printerPageSize);
+    VB::SetFileDialogFolder(FileDialogFolder);
     // Every window opens on this window's screen.
     VB::SetMainWindow(this);
 }
@@ -228,6 +229,7 @@ void MainForm::installSeams() {
 void MainForm::removeSeams() {
     VB::SetMainWindow(nullptr);
     VB::SetPrinterPageSizeProvider({});
+    VB::SetFileDialogFolder({});
     SetSmokeUi(previousSmokeUi_);
     smokeWindows_.reset();
     SetEditorWindows(previousEditorWindows_);

@@ -10,8 +10,10 @@
 #include "model/recovery_copy.h"
 #include "platform/Busy.h"
 #include "platform/FileLock.h"
+#include "platform/Printer.h"
 #include "platform/System.h"
 #include "platform/VBControls.h"
+#include "platform/VBError.h"
 
 #include <QMenuBar>
 #include <filesystem>
@@ -569,7 +571,7 @@ TEST_F(ShellTest, RecentFileEntryAsksBeforeReplacingUnsavedData) {
     EXPECT_EQ(boxes->Shown()[0].icon, VB::vbQuestion);
 }
 
-TEST_F(ShellTest, OpenMergeAndImportStartInTheNetworksFolderElseTheLastOneUsed) {
+TEST_F(ShellTest, FileDialogsStartInTheNetworksFolderElseTheLastOneUsed) {
     VB::SetModalDriver([](QDialog &dialog) { dialog.reject(); });
     const std::string last = folder.path() + "last/", mine = folder.path() + "mine/";
     const auto startFolder = [&](const char *item, std::optional<std::string> chosen = std::nullopt) {
@@ -577,13 +579,17 @@ TEST_F(ShellTest, OpenMergeAndImportStartInTheNetworksFolderElseTheLastOneUsed) 
         form->MenuItem(item)->trigger();
         return boxes->FileDialogs().back().initialDir;
     };
-    const char *const items[] = {"mnuOpenFile", "mnuMergeFile", "MnuDXF", "mnuImportData"};
+    const char *const items[] = {"mnuOpenFile", "mnuMergeFile", "MnuDXF", "mnuImportData", "mnuExportData"};
     VB::SaveSetting("Gustrom", "Files", "DefaultDir", last);
     for (const char *item : items)
         EXPECT_EQ(startFolder(item), last) << item;
     NetworkFileName = mine + "mine.sim";
     for (const char *item : items)
         EXPECT_EQ(startFolder(item), mine) << item;
+    // A printout to a file too.
+    boxes->ExpectFile(std::nullopt);
+    EXPECT_THROW(VB::PdfPrinter("PDF").Open(VB::PaperA4, 0), VBError);
+    EXPECT_EQ(boxes->FileDialogs().back().initialDir, mine);
     // A drawing chosen elsewhere makes its folder the last one used.
     NetworkFileName = "";
     startFolder("MnuDXF", folder.path() + "drawings/plan.dxf");
