@@ -350,16 +350,15 @@ void frmOptions::restOfUnload(bool recalculate) {
 void frmOptions::cmdOK_Click() {
     // A run lets events in: storing would re-allocate or recalculate arrays the solver is using. Storing
     // redraws, which lets events run: it holds the guard meanwhile.
-    const VB::CommandScope command;
-    if (!command.Started())
-        return;
-    unitGridLeaveCell();
-    // A refused value keeps the dialog open on its box, with nothing stored.
-    if (!fieldsAccepted())
-        return;
-    UnloadData();
-    unload();
-    PickedAirway = 0;
+    VB::AsCommand([this] {
+        unitGridLeaveCell();
+        // A refused value keeps the dialog open on its box, with nothing stored.
+        if (!fieldsAccepted())
+            return;
+        UnloadData();
+        unload();
+        PickedAirway = 0;
+    });
 }
 
 void frmOptions::cmdCancel_Click() {

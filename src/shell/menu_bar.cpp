@@ -288,20 +288,19 @@ void MainForm::buildMenus() {
         connect(action, &QAction::triggered, this, [this, action, click, index] {
             // A menu command does not start inside another command or a long operation, which could be
             // changing or freeing the arrays it works on; while it runs, it holds the guard itself.
-            const VB::CommandScope command;
-            if (!command.Started())
-                return;
-            // A click leaves the check mark alone; the handlers set the marks they own.
-            if (action->isCheckable())
-                action->setChecked(!action->isChecked());
-            // A failure ends the command, not the program.
-            VB::Guarded([&] {
-                if (click.plain != nullptr)
-                    (this->*click.plain)();
-                else
-                    (this->*click.indexed)(index);
+            VB::AsCommand([&] {
+                // A click leaves the check mark alone; the handlers set the marks they own.
+                if (action->isCheckable())
+                    action->setChecked(!action->isChecked());
+                // A failure ends the command, not the program.
+                VB::Guarded([&] {
+                    if (click.plain != nullptr)
+                        (this->*click.plain)();
+                    else
+                        (this->*click.indexed)(index);
+                });
+                ResultsWatch::Check();
             });
-            ResultsWatch::Check();
         });
     }
     // The web page is an address given when the program is built.
