@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 #include "shell/results_watch.h"
 
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace {
@@ -302,6 +303,24 @@ void MainForm::buildMenus() {
                 ResultsWatch::Check();
             });
         });
+    }
+    // The usual keys of the commands every program has, shown in the menu. The keys of the graphics windows
+    // (Backspace undoes, Tab redoes) work beside them. Ctrl+Y, the redo key most users know, comes first
+    // whatever the desktop's own redo key is.
+    const std::pair<const char *, QKeySequence::StandardKey> usualKeys[] = {
+        {"mnuOpenFile", QKeySequence::Open},
+        {"mnuSaveFile", QKeySequence::Save},
+        {"mnuPrint", QKeySequence::Print},
+        {"mnuUndo", QKeySequence::Undo},
+        {"mnuRedo", QKeySequence::Redo}};
+    for (const auto &[name, standard] : usualKeys) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        if (standard == QKeySequence::Redo) {
+            const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+            keys.removeAll(ctrlY);
+            keys.prepend(ctrlY);
+        }
+        items_[name]->setShortcuts(keys);
     }
     // The web page is an address given when the program is built.
     items_["mnuWebPage"]->setEnabled(WebPageConfigured());
