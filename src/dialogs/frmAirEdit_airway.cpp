@@ -279,7 +279,8 @@ std::optional<frmAirEdit::Entry> frmAirEdit::readEntry() {
         }
         e.fans = single && fanLoaded_;
         if (e.fans) {
-            e.fanCount = Trim(BoxText(*TxtFanN)).empty() ? 0 : whole(*TxtFanN, Value::FanCount);
+            // An empty box is no count, as in the fan dialog: 0 fans, which removes the fan, is typed as 0.
+            e.fanCount = whole(*TxtFanN, Value::FanCount);
             e.curvePercent = whole(*TxtCPart, Value::CurvePercent);
         }
     } catch (const VBError &error) {

@@ -469,12 +469,11 @@ void frmAirInfo::Command1_Click() {
 
 void frmAirInfo::Command2_Click() {
     // The airway dialog it opens is a command that changes the network.
-    const VB::CommandScope command;
-    if (!command.Started())
-        return;
-    unloaded_ = true;
-    close();
-    Editor().ShowAirwayEdit();
+    VB::AsCommand([this] {
+        unloaded_ = true;
+        close();
+        Editor().ShowAirwayEdit();
+    });
 }
 
 void frmAirInfo::Prnter_Click() {

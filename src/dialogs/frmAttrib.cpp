@@ -2,6 +2,7 @@
 
 #include "graphics/drawing.h"
 #include "model/Gustrom1.h"
+#include "model/defaults_block.h"
 #include "platform/VBControls.h"
 #include "platform/WindowPlacement.h"
 
@@ -57,10 +58,13 @@ void frmAttrib::Command2_Click() {
     for (int i = 0; i < Groups; ++i)
         if (!ChkAttrib[static_cast<size_t>(i)]->isChecked())
             mask += 1 << i;
-    // A changed choice is a changed setting: leaving the program offers to save it.
+    // A changed choice is a changed setting: leaving the program offers to save it, and the network keeps
+    // it in its file.
+    const std::string before = NetworkDefaultsText();
     if (mask != AttributeMask)
         DefaultsSaved = 0;
     AttributeMask = mask;
+    NoteNetworkDefaultsChange(before);
     accept();
     Redraw();
 }

@@ -92,9 +92,11 @@ void frmSummary::Form_Load() {
     LblUnit[7]->setText(ToQt(unitName(Coordinates)));
 
     const NetworkSummary s = SumNetwork();
-    showFigure(LblAF, VB::Int(s.totalAirflow), Airflow);
-    showFigure(LblAP, VB::Int(s.airPower / 1000), Power);
-    showFigure(LblIP, VB::Int(s.inputPower / 1000), Power);
+    // Each figure is rounded by its quantity's format only: one cut to a whole number first would show
+    // decimals it does not have (265.0 for 265.6).
+    showFigure(LblAF, s.totalAirflow, Airflow);
+    showFigure(LblAP, s.airPower / 1000, Power);
+    showFigure(LblIP, s.inputPower / 1000, Power);
     if (s.inputPower != 0 && std::isfinite(s.airPower / s.inputPower))
         LblEff->setText(QString::number(std::lround(s.airPower / s.inputPower * 100)) + " %");
     if (s.totalAirflow != 0)

@@ -49,25 +49,7 @@ int commandOfKey(int keyCode) {
     }
 }
 
-} // namespace
-
-bool IsCommandKey(int keyCode) {
-    switch (keyCode) {
-    case KeyCode::Back:
-    case KeyCode::Escape:
-    case KeyCode::Up:
-    case KeyCode::Down:
-        return true;
-    default:
-        return commandOfKey(keyCode) >= 0;
-    }
-}
-
-void KeyCommand(int &keyCode) {
-    // A key does not start a command inside another one; while its command runs, it holds the guard.
-    const VB::CommandScope command;
-    if (!command.Started())
-        return;
+void runKey(int keyCode) {
     Shell().StopRotationTimer();
     PreviousToolCode = ToolCode;
     switch (keyCode) {
@@ -93,6 +75,37 @@ void KeyCommand(int &keyCode) {
         ToolCode = command;
         Shell().RunCommand(command);
     }
+}
+
+} // namespace
+
+bool IsCommandKey(int keyCode) {
+    switch (keyCode) {
+    case KeyCode::Back:
+    case KeyCode::Escape:
+    case KeyCode::Up:
+    case KeyCode::Down:
+        return true;
+    default:
+        return commandOfKey(keyCode) >= 0;
+    }
+}
+
+bool KeyWaitsWhileBusy(int keyCode) {
+    switch (keyCode) {
+    case KeyCode::Home:
+    case KeyCode::Up:
+    case KeyCode::Down:
+    case KeyCode::F1 + 11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void KeyCommand(int &keyCode) {
+    // A key does not start a command inside another one; while its command runs, it holds the guard.
+    VB::AsCommand([keyCode] { runKey(keyCode); });
 }
 
 void StepLevelScroll() {

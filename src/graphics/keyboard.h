@@ -15,6 +15,9 @@ constexpr int F1 = 112; // F2..F12 follow
 
 // Whether KeyCommand gives a key a command (the other keys only stop the rotation).
 bool IsCommandKey(int keyCode);
+// Whether a key pressed while another command is busy waits for it: the keys that only show or run (fit,
+// level step, the run). Undo, redo and the tools would change what the busy command is changing.
+bool KeyWaitsWhileBusy(int keyCode);
 // Runs the command of a key (undo, redo, clear selection, fit, level step, tool selection, simulation).
 void KeyCommand(int &keyCode);
 // Moves the level scroll bar one level by LastKey (38 up, 40 down); nothing past either end.

@@ -563,49 +563,55 @@ void WindowReleaseEvent(int window, int button, int shift, float x, float y) {
         y = CursorY;
     }
     // The tool's work redraws and may ask, which lets events run: the release holds the guard meanwhile.
-    const VB::CommandScope command;
-    MouseShift = shift;
-    if (MoveWindow != PressWindow && WindowPicture(MoveWindow) != nullptr) {
-        // Released over another window: it becomes active with its own view before the tool runs, the
-        // pressed window's view being kept first.
-        if (ActiveWindow >= 0) {
-            SaveView(ActiveWindow + 100);
-            WindowOpen(ActiveWindow) = true;
+    // While another command is busy, a tool could change the network under it: the release only ends the
+    // gesture.
+    const bool ran = VB::AsCommand([&] {
+        MouseShift = shift;
+        if (MoveWindow != PressWindow && WindowPicture(MoveWindow) != nullptr) {
+            // Released over another window: it becomes active with its own view before the tool runs, the
+            // pressed window's view being kept first.
+            if (ActiveWindow >= 0) {
+                SaveView(ActiveWindow + 100);
+                WindowOpen(ActiveWindow) = true;
+            }
+            ActiveWindow = MoveWindow;
+            WindowSwitching = true;
+            Shell().FocusGraphicsWindow(MoveWindow);
+            WindowSwitching = false;
+            RestoreView(MoveWindow + 100);
+            Redraw();
         }
-        ActiveWindow = MoveWindow;
-        WindowSwitching = true;
-        Shell().FocusGraphicsWindow(MoveWindow);
-        WindowSwitching = false;
-        RestoreView(MoveWindow + 100);
-        Redraw();
-    }
-    CursorX = x;
-    CursorY = y;
-    WorkingElevation = static_cast<float>(LevelElevation);
-    MouseButton = button;
-    guarded(WindowMouseUp);
+        CursorX = x;
+        CursorY = y;
+        WorkingElevation = static_cast<float>(LevelElevation);
+        MouseButton = button;
+        guarded(WindowMouseUp);
+    });
+    if (!ran)
+        endGesture();
     ReleasePending = false;
     if (ToolMode == 1)
         Shell().FocusGraphicsWindow(ReleaseWindow);
 }
 
 void WindowMouseWheel(int /*keys*/, int rotation, int /*x*/, int /*y*/) {
-    const VB::CommandScope command;
-    PictureBox *pic = ActivePicture();
-    if (pic == nullptr)
-        return;
-    CursorX = static_cast<float>(pic->ScaleLeft + pic->ScaleWidth / 2);
-    CursorY = static_cast<float>(pic->ScaleTop + pic->ScaleHeight / 2);
-    float width = static_cast<float>(pic->ScaleWidth);
-    float height = static_cast<float>(pic->ScaleHeight);
-    if (rotation > 0) {
-        width *= 0.8f;
-        height *= 0.8f;
-    } else {
-        width /= 0.8f;
-        height /= 0.8f;
-    }
-    SetZoomScale(width, height);
+    VB::AsCommand([rotation] {
+        PictureBox *pic = ActivePicture();
+        if (pic == nullptr)
+            return;
+        CursorX = static_cast<float>(pic->ScaleLeft + pic->ScaleWidth / 2);
+        CursorY = static_cast<float>(pic->ScaleTop + pic->ScaleHeight / 2);
+        float width = static_cast<float>(pic->ScaleWidth);
+        float height = static_cast<float>(pic->ScaleHeight);
+        if (rotation > 0) {
+            width *= 0.8f;
+            height *= 0.8f;
+        } else {
+            width /= 0.8f;
+            height /= 0.8f;
+        }
+        SetZoomScale(width, height);
+    });
 }
 
 void WindowMouseDown() {

@@ -9,6 +9,7 @@
 #include "graphics/tools.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/defaults_block.h"
 #include "model/geometry.h"
 #include "model/undo.h"
 #include "model/units.h"
@@ -78,6 +79,7 @@ std::string attributeBox(const std::string &heading, const std::array<std::strin
 }
 
 void copyToDefaults(int a) {
+    const std::string before = NetworkDefaultsText();
     std::array<std::string, Attributes> lines;
     const int shape = shapeOf(a);
     const int32_t flags = AirwayFlags(a);
@@ -122,8 +124,9 @@ void copyToDefaults(int a) {
     VB::MsgBox(attributeBox("The following attributes for branch" + VB::Str(a) + " were copied to defaults",
                             lines,
                             {Shape, Wall, Shock, Resistance, Length, Air, Primary, Secondary, DisplayData}));
-    // The settings changed: the exit offers to save them.
+    // The settings changed: the exit offers to save them, and the network keeps them in its file.
     DefaultsSaved = 0;
+    NoteNetworkDefaultsChange(before);
     CopyToDefaults = false;
 }
 

@@ -53,24 +53,31 @@ void PickAirwayEnd(float x, float y, int32_t &X, int32_t &Y, int32_t &Z, std::st
     const double tolerance = refreshTolerance();
     nodeName = NoNodeName;
     endNumber = 0;
-    double best = NoDistance;
+    double best = NoDistance, bestHeight = NoDistance;
     const double cx = AxisSignX * static_cast<double>(x), cy = AxisSignY * static_cast<double>(y);
+    // Ends drawn on one point (a raise seen from above, nodes stacked on levels) are equally near: the one
+    // nearest the working elevation is the node of the level worked on; between equals the earlier wins.
+    const auto consider = [&](double sx, double sy, int end) {
+        const double dx = std::abs(sx - cx), dy = std::abs(sy - cy);
+        if (dx >= tolerance || dy >= tolerance || dx + dy > best)
+            return;
+        const int a = std::abs(end);
+        const double height = isAirwaySlot(a)
+                                  ? std::abs((end > 0 ? AirwayStart : AirwayEnd)(3, a) - LevelElevation)
+                                  : NoDistance;
+        if (dx + dy < best || height < bestHeight) {
+            endNumber = end;
+            best = dx + dy;
+            bestHeight = height;
+        }
+    };
     const int count = recordCount();
     for (int i = 1; i <= count; ++i) {
         const AirwayScreenRecord &r = AirwayScreen(i);
         if (r.airway == 0)
             break;
-        double dx = std::abs(r.x1 - cx), dy = std::abs(r.y1 - cy);
-        if (dx < tolerance && dy < tolerance && dx + dy < best) {
-            endNumber = r.airway;
-            best = dx + dy;
-        }
-        dx = std::abs(r.x2 - cx);
-        dy = std::abs(r.y2 - cy);
-        if (dx < tolerance && dy < tolerance && dx + dy < best) {
-            endNumber = -r.airway;
-            best = dx + dy;
-        }
+        consider(r.x1, r.y1, r.airway);
+        consider(r.x2, r.y2, -r.airway);
     }
     const int a = std::abs(endNumber);
     if (endNumber == 0 || !isAirwaySlot(a)) {

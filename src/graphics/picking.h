@@ -12,8 +12,9 @@ inline constexpr const char *NoNodeName = "&&";
 // Whether airway a (1..AirwayCount) carries the selection mark; false for any other number.
 bool AirwaySelected(int a);
 
-// Nearest airway end within PickTolerance (city-block distance inside a square; earlier record and the
-// start end win ties). endNumber = +a for the start of airway a, -a for its end, 0 none. On a hit X, Y, Z
+// Nearest airway end within PickTolerance (city-block distance inside a square). Of ends equally near (nodes
+// stacked on one point of the screen) the one nearest the working elevation wins, then the earlier record
+// and the start end. endNumber = +a for the start of airway a, -a for its end, 0 none. On a hit X, Y, Z
 // and nodeName are the end's point and name and LevelElevation its Z; on a miss they are left as passed
 // except nodeName, which becomes "&&".
 void PickAirwayEnd(float x, float y, int32_t &X, int32_t &Y, int32_t &Z, std::string &nodeName,

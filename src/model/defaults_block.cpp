@@ -220,6 +220,17 @@ void WriteNetworkDefaults(TextFileWriter &out) {
     out.EndLine();
 }
 
+std::string NetworkDefaultsText() {
+    TextFileWriter out;
+    WriteNetworkDefaults(out);
+    return out.Text();
+}
+
+void NoteNetworkDefaultsChange(const std::string &before) {
+    if ((AirwayCount > 0 || !NetworkFileName.empty()) && NetworkDefaultsText() != before)
+        NetworkSaved = 0;
+}
+
 void ReadSettingsBlock(TextFileReader &in) {
     // The block carries its own version; either decimal mark reads.
     if (CurrentLine.size() >= 2)

@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The folder the open, merge and import dialogs start in: that of the open network, else the last folder a
-// file was chosen from.
+// The folder the file dialogs start in (open, merge, import, export, a printout to a file): that of the open
+// network, else the last folder a file was chosen from.
 std::string FileDialogFolder();
 // Remembers the folder of a file chosen in one of those dialogs.
 void RememberFileDialogFolder(const std::string &chosen);

@@ -14,6 +14,8 @@ namespace {
 constexpr const char *App = "Gustrom";
 constexpr const char *Section = "Files";
 constexpr int Entries = 9;
+// "…" in Windows-1252.
+constexpr const char *Ellipsis1252 = "\x85";
 
 std::string keyOf(int i) {
     return std::to_string(i) + "Name";
@@ -28,7 +30,8 @@ std::string ShortRecentName(const std::string &path) {
     const size_t cut = path.find_last_of("\\/", path.size() - 2);
     if (cut == std::string::npos)
         return path;
-    return path.substr(0, 11) + ".." + path.substr(cut);
+    // An ellipsis marks what is left out: ".." would read as a real relative path.
+    return path.substr(0, 11) + Ellipsis1252 + path.substr(cut);
 }
 
 void ShowRecentFiles() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,11 +26,15 @@ int commandDepth = 0;
 // The long operation holding the guard (at most one) and whether the user can stop it.
 bool operation = false;
 bool stoppable = false;
-// For each holder, outermost first: the dialog that was up when it took the guard. A dialog opened since
-// is the holder's own (its question, its options) and takes the user's input.
-std::vector<QPointer<QWidget>> dialogsAtStart;
+// For each holder, outermost first: the windows that were up when it took the guard. A window opened since
+// is the holder's own (its question, its file dialog, the lists and menus that drop from them) and takes the
+// user's input.
+std::vector<std::vector<QPointer<QWidget>>> windowsAtStart;
 
-constexpr const char *KeysWaitProperty = "keysWaitWhileBusy";
+// The window whose keys may wait, and which of them do.
+QPointer<QWidget> keysWindow;
+std::function<bool(int)> keyWaits;
+
 constexpr const char *AnswersProperty = "answersWhileBusy";
 
 // Work that waits for the guard: a key for the main window (which it names, to be taken once) or a window's
@@ -49,7 +54,16 @@ QWidget *activeDialog() {
                                                                       : nullptr;
 }
 
-// Whether w is top or lies in it, its own windows (a list that a combo box drops) included.
+std::vector<QPointer<QWidget>> shownWindows() {
+    std::vector<QPointer<QWidget>> shown;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown.emplace_back(w);
+    return shown;
+}
+
+// Whether w is top or lies in it.
 bool within(const QWidget *w, const QWidget *top) {
     for (; w != nullptr; w = w->parentWidget())
         if (w == top)
@@ -64,10 +78,21 @@ bool answersWhileBusy(const QWidget *w) {
     return false;
 }
 
-bool dialogOfHolder(const QWidget *w) {
-    const QWidget *dialog = activeDialog();
-    return dialog != nullptr && !dialogsAtStart.empty() && dialog != dialogsAtStart.back() &&
-           within(w, dialog);
+// Whether w lies in a window that came up since the holder took the guard: a window or popup of its own.
+bool openedByHolder(const QWidget *w) {
+    if (w == nullptr || windowsAtStart.empty())
+        return false;
+    const QWidget *window = w->window();
+    const auto &before = windowsAtStart.back();
+    return window->isVisible() &&
+           std::none_of(before.begin(), before.end(), [window](const auto &up) { return up == window; });
+}
+
+// The widget a shortcut's action or shortcut object belongs to.
+const QWidget *widgetOf(const QObject *o) {
+    while (o != nullptr && !o->isWidgetType())
+        o = o->parent();
+    return static_cast<const QWidget *>(o);
 }
 
 bool userInput(QEvent::Type type) {
@@ -157,20 +182,43 @@ bool CommandUnderway() {
     return operation || commands > 0;
 }
 
-CommandScope::CommandScope() : started_(!IsBusy()) {
-    if (!started_)
-        return;
-    if (commands++ == 0) {
-        commandDepth = pumpDepth;
-        dialogsAtStart.emplace_back(activeDialog());
+namespace {
+
+// A command under way: it holds the guard when it is the outermost one.
+class CommandScope {
+public:
+    CommandScope() : started_(!IsBusy()) {
+        if (started_ && commands++ == 0) {
+            commandDepth = pumpDepth;
+            windowsAtStart.push_back(shownWindows());
+        }
     }
+    ~CommandScope() {
+        if (!started_ || --commands > 0)
+            return;
+        windowsAtStart.pop_back();
+        guardReleased();
+    }
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+    bool Started() const { return started_; }
+
+private:
+    bool started_;
+};
+
+} // namespace
+
+bool AsCommand(const std::function<void()> &work) {
+    const CommandScope command;
+    if (!command.Started())
+        return false;
+    work();
+    return true;
 }
 
-CommandScope::~CommandScope() {
-    if (!started_ || --commands > 0)
-        return;
-    dialogsAtStart.pop_back();
-    guardReleased();
+bool AsTick(const std::function<void()> &work) {
+    return !CommandUnderway() && AsCommand(work);
 }
 
 BusyScope::BusyScope(Kind kind) : acquired_(!operation && (commands == 0 || pumpDepth == commandDepth)) {
@@ -178,7 +226,7 @@ BusyScope::BusyScope(Kind kind) : acquired_(!operation && (commands == 0 || pump
         return;
     operation = true;
     stoppable = kind == StoppableRun;
-    dialogsAtStart.emplace_back(activeDialog());
+    windowsAtStart.push_back(shownWindows());
 }
 
 BusyScope::~BusyScope() {
@@ -186,7 +234,7 @@ BusyScope::~BusyScope() {
         return;
     operation = false;
     stoppable = false;
-    dialogsAtStart.pop_back();
+    windowsAtStart.pop_back();
     guardReleased();
 }
 
@@ -198,8 +246,9 @@ PumpScope::~PumpScope() {
     --pumpDepth;
 }
 
-void KeysWaitWhileBusy(QWidget &window) {
-    window.setProperty(KeysWaitProperty, true);
+void KeysWaitWhileBusy(QWidget &window, std::function<bool(int key)> waits) {
+    keysWindow = &window;
+    keyWaits = std::move(waits);
 }
 
 void AnswersWhileBusy(QWidget &button) {
@@ -209,18 +258,20 @@ void AnswersWhileBusy(QWidget &button) {
 bool HoldBackInput(QObject *receiver, QEvent *event) {
     if (!userInput(event->type()) || !IsBusy())
         return false;
-    // Input for a window goes on to one of its widgets, and is decided there; a shortcut goes to an action.
+    // Input for a window goes on to one of its widgets, and is decided there; a shortcut goes to an action,
+    // which belongs to the widget it lies in.
     if (!receiver->isWidgetType())
-        return event->type() == QEvent::Shortcut;
+        return event->type() == QEvent::Shortcut && !openedByHolder(widgetOf(receiver));
     const auto *widget = static_cast<QWidget *>(receiver);
-    if (answersWhileBusy(widget) || dialogOfHolder(widget))
+    if (answersWhileBusy(widget) || openedByHolder(widget))
         return false;
-    // A key for the main window is a command: it runs once the guard is free, each key once. While a run
-    // that the user can stop is going, another run or an undo would only repeat or undo it: dropped, as is
-    // every click (aimed at a drawing, a menu or a list that the command is changing) and every key for
-    // another window.
-    if (event->type() == QEvent::KeyPress && !stoppable &&
-        widget->window()->property(KeysWaitProperty).toBool()) {
+    // A key for the main window that only shows or runs is a command that waits: it runs once the guard is
+    // free, each key once. While a run that the user can stop is going, another run would only repeat it:
+    // dropped, as is a key that would change the network (what it changes could be half loaded, or undo
+    // what the command did), every click (aimed at a drawing, a menu or a list that the command is
+    // changing) and every key for another window.
+    if (event->type() == QEvent::KeyPress && !stoppable && widget->window() == keysWindow && keyWaits &&
+        keyWaits(static_cast<const QKeyEvent &>(*event).key())) {
         const auto &key = static_cast<const QKeyEvent &>(*event);
         for (const Waiting &w : waiting)
             if (w.context == receiver && w.key == key.key() && w.modifiers == key.modifiers())

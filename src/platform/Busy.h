@@ -1,11 +1,12 @@
 #pragma once
 // The one guard that keeps a command from running inside another. Commands of the user (menu items, toolbar
-// buttons, command keys, tool clicks, view changes, timer ticks) hold a CommandScope for their whole run;
-// long operations (a run, the contaminant spread, an import, a load, a printout, the simplification) hold a
+// buttons, command keys, tool clicks, view changes) run through AsCommand, timer ticks through AsTick; long
+// operations (a run, the contaminant spread, an import, a load, a printout, the simplification) hold a
 // BusyScope. Whatever the holder calls itself runs within it: a command's own load, run or dialogs. What the
-// event pump lets run meanwhile is not: the pump holds back the user's input (a key for the main window waits
-// for the guard, anything else is dropped), timer ticks skip their work, and a command or long operation
-// reached from there does not start.
+// event pump lets run meanwhile is not: the pump holds back the user's input (a key for the main window that
+// changes nothing of the network waits for the guard, anything else is dropped) except in the windows the
+// holder opens, timer ticks skip their work, and a command or long operation reached from there does not
+// start.
 #include <functional>
 
 class QEvent;
@@ -21,19 +22,13 @@ bool IsBusy();
 // while this holds.
 bool CommandUnderway();
 
-// A command of the user. Started() when nothing else is busy (it then holds the guard, or runs within the
-// command that holds it); a command that did not start does nothing.
-class CommandScope {
-public:
-    CommandScope();
-    ~CommandScope();
-    CommandScope(const CommandScope &) = delete;
-    CommandScope &operator=(const CommandScope &) = delete;
-    bool Started() const { return started_; }
-
-private:
-    bool started_;
-};
+// Runs `work` as a command of the user when nothing else is busy: it then holds the guard (or runs within
+// the command that holds it) until `work` returns. A command that cannot start does nothing. Returns
+// whether it ran.
+bool AsCommand(const std::function<void()> &work);
+// Runs `work` for a timer tick: only when no command or long operation is under way (a tick is never part
+// of one: its work waits for the next tick), holding the guard while it runs. Returns whether it ran.
+bool AsTick(const std::function<void()> &work);
 
 // A long operation. Acquired() when no other long operation runs and no command holds the guard, or the
 // command that holds it is the caller; a run the user can stop (its progress window's "Cancel") says so.
@@ -59,13 +54,17 @@ public:
     PumpScope &operator=(const PumpScope &) = delete;
 };
 
-// The window whose keys wait for a busy guard (the main window: its keys are commands, and one pressed
-// while a file opens runs after it). A key for any other window is dropped.
-void KeysWaitWhileBusy(QWidget &window);
+// The window whose keys may wait for a busy guard (the main window: its keys are commands). A key that
+// `waits` accepts (a Qt key code; one that only shows or runs, as F12 pressed while a file opens) runs once
+// the guard is free; any other key, one that would change the network (undo, redo, a tool), and every key
+// for another window is dropped.
+void KeysWaitWhileBusy(QWidget &window, std::function<bool(int key)> waits);
 // A button that works while the guard is held: the "Cancel" that stops a run.
 void AnswersWhileBusy(QWidget &button);
 // Decides one event before it is delivered: true when it is user input held back (to wait for the guard,
-// or dropped). The application object asks this of every event.
+// or dropped). Every window the holder of the guard opens, and every popup that opens from them (a
+// completer's list, a combo's list, a menu, a tooltip), takes its input. The application object asks this
+// of every event.
 bool HoldBackInput(QObject *receiver, QEvent *event);
 // Runs `work` once the guard is free and no event pump runs (at once after the pump that is now running
 // when nothing holds the guard); nothing when `context` is gone by then.

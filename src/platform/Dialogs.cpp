@@ -245,8 +245,25 @@ std::vector<std::string> FileDialogFilters(const std::string &filter) {
     return out;
 }
 
+namespace {
+
+std::function<std::string()> &startFolder() {
+    static std::function<std::string()> folder;
+    return folder;
+}
+
+} // namespace
+
 std::optional<std::string> FileDialog(const FileRequest &request) {
-    return responder().File(request);
+    if (!request.initialDir.empty() || !startFolder())
+        return responder().File(request);
+    FileRequest started = request;
+    started.initialDir = startFolder()();
+    return responder().File(started);
+}
+
+void SetFileDialogFolder(std::function<std::string()> folder) {
+    startFolder() = std::move(folder);
 }
 
 DialogResponder *SetDialogResponder(DialogResponder *responder) {

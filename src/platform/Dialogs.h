@@ -2,6 +2,7 @@
 // Message and input boxes with the button, icon and answer codes the program's procedures use.
 // Every box goes through the current responder: the program installs one that shows Qt dialogs,
 // tests install one that answers from a script.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,8 +103,11 @@ std::optional<std::string> InputBoxOrCancel(const std::string &prompt, const std
 // cancelled. Nothing changes here: the caller applies the choice.
 std::optional<PrinterChoice> PrintSetupDialog();
 
-// Shows an open or save dialog; nullopt when cancelled.
+// Shows an open or save dialog; nullopt when cancelled. A request that names no folder starts in the one
+// the program gives (that of the open network), as every file dialog does.
 std::optional<std::string> FileDialog(const FileRequest &request);
+// Installs the folder a file dialog starts in when its request names none; empty for none.
+void SetFileDialogFolder(std::function<std::string()> folder);
 // A file filter of the form "Data Files (*.sim)|*.sim|All files|*.*" as the file dialog's name filters:
 // each description with its patterns in brackets, written once ({"Data Files (*.sim)", "All files (*.*)"}).
 std::vector<std::string> FileDialogFilters(const std::string &filter);

@@ -26,7 +26,8 @@ void GridEditShow(VBGrid &grid, VBTextBox &box, int &keyAscii) {
     default:
         break;
     }
-    if (keyAscii >= 0 && keyAscii <= 32) {
+    // A blank is typed like any character: it starts a new text (" 5" over "900" is 5, not 9005).
+    if (keyAscii >= 0 && keyAscii < 32) {
         box.SetText(grid.Text());
         box.SetSelStart(1000);
     } else {

@@ -9,9 +9,9 @@
 class VBGrid;
 class VBTextBox;
 
-// Called with a character typed in the grid (32 for a double click). Esc: the code becomes 0. Enter and
+// Called with a character typed in the grid (0 for a double click). Esc: the code becomes 0. Enter and
 // Tab move one row down or one column right. Any other code opens the box over the current cell: a
-// control code or blank with the cell's text and the caret at its end, a character as the new text.
+// control code with the cell's text and the caret at its end, a character (a blank too) as the new text.
 void GridEditShow(VBGrid &grid, VBTextBox &box, int &keyAscii);
 // Called with the box's KeyDown. Esc hides the box without a commit and is consumed, so the window (a
 // dialog would close) never sees it; Enter and Down move one row down, Up one row up (not above row 1),

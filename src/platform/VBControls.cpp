@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QValidator>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ VBComboBox::VBComboBox(QWidget *parent) : QComboBox(parent) {
 }
 
 void VBComboBox::SetListIndex(int index) {
+    const QScopedValueRollback fromCode(fromCode_, true);
     setCurrentIndex(index);
     emit Click();
 }

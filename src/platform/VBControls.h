@@ -17,8 +17,13 @@ public:
     explicit VBComboBox(QWidget *parent = nullptr);
     void SetListIndex(int index); // -1 clears the selection
     int ListIndex() const { return currentIndex(); }
+    // Whether the Click being handled is the program's choice (SetListIndex), not the user's.
+    bool SetFromCode() const { return fromCode_; }
 signals:
     void Click();
+
+private:
+    bool fromCode_ = false;
 };
 
 class VBCheckBox : public QCheckBox {

@@ -122,6 +122,11 @@ private:
     // changed, so a network loaded while the dialog is open keeps its own presets.
     std::array<std::array<float, 50>, 3> filledPresetValues_{};
     std::array<std::array<std::string, 50>, 3> filledPresetNames_{};
+    // The settings block as filling found it, and the network's change count then: what the dialog stores,
+    // at once or at OK, marks the network changed. A network saved, loaded or edited since is compared
+    // with what it held when OK began.
+    std::string filledDefaults_;
+    uint64_t filledAt_ = 0;
     // Set while code shows a font or icon setting in its list or box, whose click then stores nothing.
     bool shownFromCode_ = false;
     bool unloading_ = false;

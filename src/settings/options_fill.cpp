@@ -3,6 +3,7 @@
 #include "settings/options_state.h"
 
 #include "model/Gustrom1.h"
+#include "model/defaults_block.h"
 #include "model/text_files.h"
 #include "model/units.h"
 #include "platform/PictureBox.h"
@@ -146,6 +147,8 @@ void frmOptions::Form_Load() {
     VB::KeepPlaceAndSize(*this, "frmOptions");
     // 19.
     OptionsLoaded = true;
+    filledDefaults_ = NetworkDefaultsText();
+    filledAt_ = NetworkChanges();
     shown_.Clear();
     for (const VBTextBox *box : findChildren<VBTextBox *>())
         shown_.Keep(*box);

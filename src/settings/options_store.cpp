@@ -9,6 +9,7 @@
 #include "graphics/view_state.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/defaults_block.h"
 #include "model/geometry.h"
 #include "model/text_files.h"
 #include "model/units.h"
@@ -187,6 +188,7 @@ void frmOptions::storeCheckedFields(bool &recalculate) {
 }
 
 void frmOptions::UnloadData() {
+    const std::string before = NetworkChanges() == filledAt_ ? filledDefaults_ : NetworkDefaultsText();
     // 1.
     OptionsLoaded = false;
     // 2. Fan curve percentage, with rows 1 .. 5 below.
@@ -244,6 +246,7 @@ void frmOptions::UnloadData() {
     AxisSignY = ChkVert->isChecked() ? -1 : 1;
     storeCheckedFields(recalculate);
     restOfUnload(recalculate);
+    NoteNetworkDefaultsChange(before);
 }
 
 void frmOptions::storeDisplayFields() {
@@ -350,19 +353,21 @@ void frmOptions::restOfUnload(bool recalculate) {
 void frmOptions::cmdOK_Click() {
     // A run lets events in: storing would re-allocate or recalculate arrays the solver is using. Storing
     // redraws, which lets events run: it holds the guard meanwhile.
-    const VB::CommandScope command;
-    if (!command.Started())
-        return;
-    unitGridLeaveCell();
-    // A refused value keeps the dialog open on its box, with nothing stored.
-    if (!fieldsAccepted())
-        return;
-    UnloadData();
-    unload();
-    PickedAirway = 0;
+    VB::AsCommand([this] {
+        unitGridLeaveCell();
+        // A refused value keeps the dialog open on its box, with nothing stored.
+        if (!fieldsAccepted())
+            return;
+        UnloadData();
+        unload();
+        PickedAirway = 0;
+    });
 }
 
 void frmOptions::cmdCancel_Click() {
+    // What the immediate controls stored stays.
+    if (NetworkChanges() == filledAt_)
+        NoteNetworkDefaultsChange(filledDefaults_);
     OptionsLoaded = false;
     hide();
     VB::DoEvents();

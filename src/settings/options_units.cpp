@@ -41,7 +41,7 @@ void frmOptions::wireUnitGrid() {
     VBGrid *g = MSFlexGrid1;
     connect(g, &VBGrid::DblClick, this, [this, g] {
         SavedCellText = g->Text();
-        int key = 32;
+        int key = 0;
         GridEditShow(*g, *TxtEdit, key);
     });
     connect(g, &VBGrid::KeyPress, this, [this, g](int &key) {

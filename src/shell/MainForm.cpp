@@ -162,8 +162,9 @@ MainForm::MainForm() {
     connect(&Timer2, &QTimer::timeout, this, &MainForm::Timer2_Timer);
     keys_ = std::make_unique<MainWindowKeys>(this);
     resultsWatch_ = std::make_unique<ResultsWatch>();
-    // Its keys are commands: one pressed while another command is busy runs after it.
-    VB::KeysWaitWhileBusy(*this);
+    // Its keys are commands: one that only shows or runs, pressed while another command is busy, runs after
+    // it.
+    VB::KeysWaitWhileBusy(*this, [](int key) { return KeyWaitsWhileBusy(VBKeyCode(key)); });
     resize(1100, 780);
 }
 
@@ -221,6 +222,7 @@ void MainForm::installSeams() {
         editorWindows_->SmokeLegend = smokeWindows_->LegendWindow();
     };
     VB::SetPrinterPageSizeProvider(printerPageSize);
+    VB::SetFileDialogFolder(FileDialogFolder);
     // Every window opens on this window's screen.
     VB::SetMainWindow(this);
 }
@@ -228,6 +230,7 @@ void MainForm::installSeams() {
 void MainForm::removeSeams() {
     VB::SetMainWindow(nullptr);
     VB::SetPrinterPageSizeProvider({});
+    VB::SetFileDialogFolder({});
     SetSmokeUi(previousSmokeUi_);
     smokeWindows_.reset();
     SetEditorWindows(previousEditorWindows_);
@@ -286,10 +289,20 @@ void MainForm::buildStrip() {
     strip->addWidget(CmbView);
     strip->addSeparator();
     strip->addWidget(LblSim);
-    connect(CmbDataType, &VBComboBox::Click, this, &MainForm::CmbDataType_Click);
-    connect(CmbDataVal, &VBComboBox::Click, this, &MainForm::CmbDataVal_Click);
-    connect(CmbRL, &VBComboBox::Click, this, &MainForm::CmbRL_Click);
-    connect(CmbView, &VBComboBox::Click, this, &MainForm::CmbView_Click);
+    // A choice of the user redraws, which lets events run: it is a command, holding the guard meanwhile. One
+    // the program makes (a load showing its level) runs within whatever makes it.
+    const auto choice = [this](VBComboBox *combo, void (MainForm::*handler)()) {
+        connect(combo, &VBComboBox::Click, this, [this, combo, handler] {
+            if (combo->SetFromCode())
+                (this->*handler)();
+            else
+                VB::AsCommand([this, handler] { (this->*handler)(); });
+        });
+    };
+    choice(CmbDataType, &MainForm::CmbDataType_Click);
+    choice(CmbDataVal, &MainForm::CmbDataVal_Click);
+    choice(CmbRL, &MainForm::CmbRL_Click);
+    choice(CmbView, &MainForm::CmbView_Click);
 
     QToolBar *levelBar = new QToolBar("Level", this);
     levelBar->setObjectName("Level");
@@ -307,14 +320,17 @@ void MainForm::buildStrip() {
     VsbRL->setMinimumHeight(200);
     levelBar->addWidget(VsbRL);
     addToolBar(Qt::LeftToolBarArea, levelBar);
-    // A thumb drag follows with the level combo only; the level changes when the drag ends.
+    // A thumb drag follows with the level combo only; the level changes when the drag ends, as a command of
+    // the user. A level the program sets runs within whatever sets it.
     connect(VsbRL, &QScrollBar::valueChanged, this, [this] {
-        if (VsbRL->isSliderDown() && !levelScrollFromCode_)
+        if (levelScrollFromCode_)
+            VsbRL_Change();
+        else if (VsbRL->isSliderDown())
             VsbRL_Scroll();
         else
-            VsbRL_Change();
+            VB::AsCommand([this] { VsbRL_Change(); });
     });
-    connect(VsbRL, &QScrollBar::sliderReleased, this, [this] { VsbRL_Change(); });
+    connect(VsbRL, &QScrollBar::sliderReleased, this, [this] { VB::AsCommand([this] { VsbRL_Change(); }); });
 
     TxtX = new QLabel(this);
     TxtY = new QLabel(this);
@@ -569,15 +585,13 @@ void MainForm::RunAnalysis(int analysisMode) {
 }
 
 void MainForm::closeEvent(QCloseEvent *event) {
-    // Closing frees the arrays a running long operation works on: the close box waits for its end.
-    if (VB::IsBusy()) {
-        event->ignore();
-        return;
-    }
-    // The save it may ask for lets events run.
-    const VB::CommandScope command;
-    bool cancel = false;
-    MDIForm_QueryUnload(cancel);
+    // Closing frees the arrays a running long operation works on: the close box waits for its end. The save
+    // it may ask for lets events run.
+    bool cancel = true;
+    VB::AsCommand([&] {
+        cancel = false;
+        MDIForm_QueryUnload(cancel);
+    });
     if (cancel)
         event->ignore();
     else

@@ -48,8 +48,6 @@ void MainForm::showWindowCaption() {
 void MainForm::CmbDataVal_Click() {
     if (DataComboUpdating || CmbDataVal->ListIndex() < 0)
         return;
-    // A view change redraws, which lets events run: it holds the guard meanwhile.
-    const VB::CommandScope command;
     DataItem = CmbDataVal->ListIndex() + 2;
     DataCode = DataGroup * 10 + DataItem;
     DataItemOfGroup[static_cast<size_t>(DataGroup)] = DataItem;
@@ -87,7 +85,7 @@ void MainForm::CmbRL_Click() {
     LevelScrollValue = CmbRL->ListIndex() + 1;
     showWindowCaption();
     if (VsbRL->value() != static_cast<int>(LevelScrollValue))
-        VsbRL->setValue(static_cast<int>(LevelScrollValue));
+        LevelScrollSetValue(static_cast<int>(LevelScrollValue));
     else if (toSingleLevel)
         VsbRL_Change(); // the scroll bar already stands on the level: it is shown alone all the same
     if (MouseDownActive) {
@@ -99,7 +97,6 @@ void MainForm::CmbRL_Click() {
 void MainForm::VsbRL_Change() {
     if (LevelSyncBusy)
         return;
-    const VB::CommandScope command;
     if (ViewMode != 1)
         PreviousViewMode = ViewMode;
     RotationCentreSet = 1;

@@ -35,10 +35,8 @@ void MainForm::mnuRealOut_Click() {
 // guard while it runs (a poll redraws and may simulate).
 void MainForm::Timer1_Timer() {
     VB::Guarded([] {
-        if (RealtimeInputOn == 0 || VB::CommandUnderway())
-            return;
-        const VB::CommandScope tick;
-        ::RemoteRoutine();
+        if (RealtimeInputOn != 0)
+            VB::AsTick(::RemoteRoutine);
     });
     // Readings change the fixed flows the results were balanced with.
     ResultsWatch::Check();
@@ -46,10 +44,8 @@ void MainForm::Timer1_Timer() {
 
 void MainForm::Timer2_Timer() {
     VB::Guarded([] {
-        if (RealtimeOutputOn == 0 || VB::CommandUnderway())
-            return;
-        const VB::CommandScope tick;
-        ::RealOutRoutine();
+        if (RealtimeOutputOn != 0)
+            VB::AsTick(::RealOutRoutine);
     });
 }
 

@@ -31,11 +31,10 @@ void MainForm::Autosave_Timer() {
         if (++AutosaveTicks <= 10)
             return;
         // A command is changing the arrays: the copy stays due and is written at the next idle tick.
-        if (VB::CommandUnderway())
-            return;
-        const VB::CommandScope tick;
-        AutosaveTicks = 0;
-        SaveNetwork(1);
+        VB::AsTick([] {
+            AutosaveTicks = 0;
+            SaveNetwork(1);
+        });
     });
 }
 
@@ -103,22 +102,23 @@ void MainForm::Rotator_MouseMove(int /*button*/, int /*shift*/, float x, float y
 
 void MainForm::Rotator_MouseUp(int button, int /*shift*/, float /*x*/, float /*y*/) {
     // The completed picture lets events run: the release holds the guard meanwhile.
-    const VB::CommandScope command;
-    Rotating = 0;
-    // After a right release the view keeps spinning until a key or a press in a window stops it.
-    if (button != 2) {
-        TimerRotate.stop();
-        if (activeWindowUsable()) {
-            VB::DoEvents();
-            DrawingBatch batch(*ActivePicture());
-            DrawGrid();
-            DrawNetwork();
-            batch.End();
-            VB::DoEvents();
-            FocusActiveWindow();
+    VB::AsCommand([&] {
+        Rotating = 0;
+        // After a right release the view keeps spinning until a key or a press in a window stops it.
+        if (button != 2) {
+            TimerRotate.stop();
+            if (activeWindowUsable()) {
+                VB::DoEvents();
+                DrawingBatch batch(*ActivePicture());
+                DrawGrid();
+                DrawNetwork();
+                batch.End();
+                VB::DoEvents();
+                FocusActiveWindow();
+            }
         }
-    }
-    RotatorY = 28;
+        RotatorY = 28;
+    });
 }
 
 void MainForm::Rotator_LostFocus() {

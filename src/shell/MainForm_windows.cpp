@@ -266,8 +266,6 @@ void MainForm::mnuDelView_Click() {
 void MainForm::CmbView_Click() {
     if (ViewIs3D == -1 || CmbView->ListIndex() < 0)
         return;
-    // A view change redraws, which lets events run: it holds the guard meanwhile.
-    const VB::CommandScope command;
     CurrentLine = FromQt(CmbView->currentText());
     int slot = 1;
     while (slot <= 100 && ViewName(slot) != CurrentLine)

@@ -236,8 +236,9 @@ bool frmWindow::Form_Unload() {
 void frmWindow::closeEvent(QCloseEvent *event) {
     // Closing the last window empties the network, after the save it may ask for: not inside another
     // command, and holding the guard itself.
-    const VB::CommandScope command;
-    if (!command.Started() || Form_Unload()) {
+    bool keep = true;
+    VB::AsCommand([&] { keep = Form_Unload(); });
+    if (keep) {
         event->ignore();
         return;
     }

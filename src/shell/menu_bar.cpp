@@ -4,6 +4,7 @@
 #include "shell/MainForm.h"
 #include "shell/results_watch.h"
 
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace {
@@ -288,21 +289,38 @@ void MainForm::buildMenus() {
         connect(action, &QAction::triggered, this, [this, action, click, index] {
             // A menu command does not start inside another command or a long operation, which could be
             // changing or freeing the arrays it works on; while it runs, it holds the guard itself.
-            const VB::CommandScope command;
-            if (!command.Started())
-                return;
-            // A click leaves the check mark alone; the handlers set the marks they own.
-            if (action->isCheckable())
-                action->setChecked(!action->isChecked());
-            // A failure ends the command, not the program.
-            VB::Guarded([&] {
-                if (click.plain != nullptr)
-                    (this->*click.plain)();
-                else
-                    (this->*click.indexed)(index);
+            VB::AsCommand([&] {
+                // A click leaves the check mark alone; the handlers set the marks they own.
+                if (action->isCheckable())
+                    action->setChecked(!action->isChecked());
+                // A failure ends the command, not the program.
+                VB::Guarded([&] {
+                    if (click.plain != nullptr)
+                        (this->*click.plain)();
+                    else
+                        (this->*click.indexed)(index);
+                });
+                ResultsWatch::Check();
             });
-            ResultsWatch::Check();
         });
+    }
+    // The usual keys of the commands every program has, shown in the menu. The keys of the graphics windows
+    // (Backspace undoes, Tab redoes) work beside them. Ctrl+Y, the redo key most users know, comes first
+    // whatever the desktop's own redo key is.
+    const std::pair<const char *, QKeySequence::StandardKey> usualKeys[] = {
+        {"mnuOpenFile", QKeySequence::Open},
+        {"mnuSaveFile", QKeySequence::Save},
+        {"mnuPrint", QKeySequence::Print},
+        {"mnuUndo", QKeySequence::Undo},
+        {"mnuRedo", QKeySequence::Redo}};
+    for (const auto &[name, standard] : usualKeys) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+        if (standard == QKeySequence::Redo) {
+            const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+            keys.removeAll(ctrlY);
+            keys.prepend(ctrlY);
+        }
+        items_[name]->setShortcuts(keys);
     }
     // The web page is an address given when the program is built.
     items_["mnuWebPage"]->setEnabled(WebPageConfigured());

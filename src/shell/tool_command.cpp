@@ -189,14 +189,6 @@ void runImmediate(int c) {
 }
 
 void runCommand() {
-    // An immediate command (open, save, undo, a run ...) does not start inside another command or a long
-    // operation, which could be changing or freeing the arrays it works on: it does nothing and the tool
-    // stays. While it runs, it holds the guard itself.
-    const VB::CommandScope command;
-    if (!command.Started() && ToolCode != 91 && ToolModeOfCommand(ToolCode) < 0) {
-        ToolCode = PreviousToolCode;
-        return;
-    }
     if (ToolCode == 0)
         ToolMode = 0;
     const int c = ToolCode;
@@ -223,7 +215,13 @@ void runCommand() {
 } // namespace
 
 void ToolCommand() {
-    // A failing command ends quietly; the toolbar still marks the current tool.
-    if (!VB::Guarded(runCommand))
+    // A command (open, save, undo, a run, a tool ...) does not start inside another command or a long
+    // operation, which could be changing or freeing the arrays it works on: it does nothing and the tool
+    // stays. While it runs, it holds the guard itself. A failing command ends quietly; the toolbar still
+    // marks the current tool.
+    bool ran = true;
+    if (!VB::Guarded([&] { ran = VB::AsCommand(runCommand); }))
         VB::Guarded([] { Shell().MarkToolButton(ToolCode); });
+    else if (!ran)
+        ToolCode = PreviousToolCode;
 }

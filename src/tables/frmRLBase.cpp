@@ -120,6 +120,21 @@ void frmRLBase::Form_Load() {
     }
     g.SetRow(1);
     g.SetCol(1);
+    filled_.clear();
+    for (int level = 1; level < LevelRows; ++level)
+        for (int c = 1; c <= 3; ++c)
+            filled_.push_back(g.TextMatrix(level, c));
+}
+
+bool frmRLBase::gridChanged() const {
+    if (TxtEdit->isVisible() && TxtEdit->Text() != GridRL->Text())
+        return true;
+    auto cell = filled_.begin();
+    for (int level = 1; level < LevelRows; ++level)
+        for (int c = 1; c <= 3; ++c)
+            if (cell == filled_.end() || *cell++ != GridRL->TextMatrix(level, c))
+                return true;
+    return false;
 }
 
 void frmRLBase::gridKeyPress(int &keyAscii) {
@@ -163,6 +178,15 @@ void frmRLBase::PasteData_Click() {
 }
 
 void frmRLBase::RLOK_Click() {
+    storeLevels(false);
+}
+
+void frmRLBase::storeLevels(bool always) {
+    // OK with nothing changed changes nothing: the level shown and the view stay as they are.
+    if (!always && !gridChanged()) {
+        QDialog::done(QDialog::Accepted);
+        return;
+    }
     if (TxtEdit->isVisible()) {
         GridRL->SetText(TxtEdit->Text());
         TxtEdit->hide();
@@ -205,7 +229,8 @@ void frmRLBase::RLOK_Click() {
 }
 
 void frmRLBase::RLCancel_Click() {
-    if (LevelsChanged &&
+    // Keys that changed nothing (an edit left with Esc, a name typed again as it was) ask nothing.
+    if (LevelsChanged && gridChanged() &&
         !AskedToDropChanges("Save spreadsheet changes to network ?", [this] { RLOK_Click(); }))
         return;
     QDialog::done(QDialog::Rejected);
@@ -213,7 +238,7 @@ void frmRLBase::RLCancel_Click() {
 
 void frmRLBase::mnuSave_Click() {
     LevelsChanged = true;
-    RLOK_Click();
+    storeLevels(true);
 }
 
 void frmRLBase::mnuExit_Click() {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QPushButton;
 class VBGrid;
@@ -37,6 +38,12 @@ protected:
 
 private:
     std::map<std::string, QAction *> items_;
+    // The cells of levels 1 .. 249 as the window was filled, row by row.
+    std::vector<std::string> filled_;
+    // Whether the grid, or the cell being edited, differs from what it was filled with.
+    bool gridChanged() const;
+    // OK; File > Save stores even what did not change.
+    void storeLevels(bool always);
     void gridKeyPress(int &keyAscii);
     void gridKeyDown(int &keyCode, int shift);
 };

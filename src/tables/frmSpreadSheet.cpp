@@ -87,11 +87,12 @@ frmSpreadSheet::~frmSpreadSheet() {
 void frmSpreadSheet::runOwn(const std::function<void()> &command) {
     // The sheet's commands save, recalculate and simulate, which lets events run: each holds the guard
     // meanwhile (and one that writes does nothing while another command is busy).
-    const VB::CommandScope guard;
-    const bool current = filledAt_ == NetworkChanges();
-    command();
-    if (current)
-        filledAt_ = NetworkChanges();
+    VB::AsCommand([&] {
+        const bool current = filledAt_ == NetworkChanges();
+        command();
+        if (current)
+            filledAt_ = NetworkChanges();
+    });
 }
 
 void frmSpreadSheet::networkChanged() {

@@ -44,7 +44,7 @@ bool frmSpreadSheet::editable(int row, int col) const {
 void frmSpreadSheet::gridDblClick() {
     if (!editable(Spreadsheet->Row(), Spreadsheet->Col()))
         return;
-    int key = 32;
+    int key = 0;
     GridEditShow(*Spreadsheet, *TxtEdit, key);
 }
 

@@ -250,7 +250,7 @@ TEST_F(AirEdit, SavingOneAirwaySpreadsNodeNamesExceptAtTheSurface) {
 
 TEST_F(AirEdit, SavedValuesAreGuarded) {
     ScriptedDialogs boxes;
-    // An empty or zero height, a negative number of parallel airways, a percentage above 100 and a
+    // An empty or zero height, a negative number of parallel airways, a percentage above 100 and an empty,
     // fractional or negative number of fans are each refused with their rule: the dialog stays open.
     const struct {
         QLineEdit *frmAirEdit::*box;
@@ -260,6 +260,7 @@ TEST_F(AirEdit, SavedValuesAreGuarded) {
         {&frmAirEdit::txtHeight, "0", "Size must be a number above 0"},
         {&frmAirEdit::TxtMultiAir, "-2", "parallel airways must be a whole number from 0"},
         {&frmAirEdit::TxtCPart, "250", "velocity pressure must be a whole number from 0 to 100"},
+        {&frmAirEdit::TxtFanN, "", "Number of fans must be a whole number"},
         {&frmAirEdit::TxtFanN, "2.5", "Number of fans must be a whole number"},
         {&frmAirEdit::TxtFanN, "-1", "Number of fans must be a whole number"},
     };

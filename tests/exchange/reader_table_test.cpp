@@ -41,7 +41,7 @@ std::size_t lineStarting(const Lines &lines, const std::string &start) {
     return 0;
 }
 
-enum class Damage { Missing, Doubled, Blank, Junk, NoFanLine, NoHeading };
+enum class Damage { Missing, Doubled, Blank, Junk, ExtraNumber, NoFanLine, NoHeading };
 
 class ReaderTable : public NetworkFileTest {
 protected:
@@ -155,14 +155,18 @@ TEST_F(ReaderTable, EveryReaderKeepsEveryWholeRecordAndNamesWhatItLeavesOut) {
          savedNetwork},
     };
     const std::pair<Damage, const char *> damages[] = {
-        {Damage::Missing, "missing line"},       {Damage::Doubled, "doubled line"},
-        {Damage::Blank, "blank line"},           {Damage::Junk, "junk line"},
-        {Damage::NoFanLine, "missing fan line"}, {Damage::NoHeading, "missing heading"}};
+        {Damage::Missing, "missing line"},     {Damage::Doubled, "doubled line"},
+        {Damage::Blank, "blank line"},         {Damage::Junk, "junk line"},
+        {Damage::ExtraNumber, "extra number"}, {Damage::NoFanLine, "missing fan line"},
+        {Damage::NoHeading, "missing heading"}};
     for (const Reader &r : readers) {
         const Lines clean = split(folder.Read(r.file));
         const std::size_t heading = r.heading(clean);
         for (const auto &[damage, name] : damages) {
             if (damage == Damage::NoFanLine && !FanRecords(r))
+                continue;
+            // A curve point's or a level's line ends with its last value.
+            if (damage == Damage::ExtraNumber && &r >= &readers[3])
                 continue;
             // A section's heading is one case; each other damage one case per record.
             for (int record = 0; record < (damage == Damage::NoHeading ? 1 : 3); ++record) {
@@ -207,6 +211,13 @@ TEST_F(ReaderTable, EveryReaderKeepsEveryWholeRecordAndNamesWhatItLeavesOut) {
                         said.push_back(fan + ": point 5 is missing.");
                     said.push_back(*r.from == 0 ? "line(s) not imported: a number column holds text"
                                                 : "(\"x#y\") was left out of " + std::string(r.from));
+                    break;
+                case Damage::ExtraNumber:
+                    damaged[at] += "\t7";
+                    leaveOut();
+                    said.push_back(FanRecords(r)
+                                       ? fan + ": point 5 cannot be read"
+                                       : "was left out of the network's level list: it is no level");
                     break;
                 case Damage::NoFanLine:
                     damaged.erase(damaged.begin() + static_cast<long>(first));

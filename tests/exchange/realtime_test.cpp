@@ -161,16 +161,18 @@ TEST_F(Realtime, AReadingThatIsNoNumberKeepsTheStationsLastReadingsAndIsSaidOnce
         const char *quantity, *co;
         const char *said; // nullptr: no box
         float flow;       // m³/s; 0 unfixed
+        const char *fifth = "9";
     } polls[] = {
         {"25", "3", nullptr, 25},
         {"ERR", "4", "Station 4 (Vent) sent \"ERR\" for channel 1, which is not a number", 25},
         {"26", "ERR", nullptr, 25}, // said once until numbers come back
         {"0", "5", nullptr, 0},
         {"ERR", "5", "Station 4 (Vent) sent \"ERR\"", 0},
+        {"30", "6", nullptr, 0, "ERR"}, // the last channel too
     };
     for (const auto &p : polls) {
         folder.Write("mine.rem", ReadingsText({"4\td\t" + std::string(p.quantity) + "s\t" + p.quantity +
-                                               "\t0\t0\t" + p.co + "\t0"}));
+                                               "\t0\t0\t" + p.co + "\t" + p.fifth}));
         ScriptedDialogs boxes;
         if (p.said)
             boxes.Expect(VB::vbOK, p.said);
@@ -179,6 +181,7 @@ TEST_F(Realtime, AReadingThatIsNoNumberKeepsTheStationsLastReadingsAndIsSaidOnce
         EXPECT_EQ(AirwayFlow(a), p.flow) << p.quantity << " " << p.co;
         EXPECT_EQ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0, p.flow != 0) << p.quantity;
         EXPECT_EQ(StationFileText(4, 2), p.flow == 25 ? "25s" : "0s") << p.quantity;
+        EXPECT_EQ(StationReading(4, 5), 9) << p.quantity;
     }
     EXPECT_EQ(RealtimeInputOn, -1);
 }

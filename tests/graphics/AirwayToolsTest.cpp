@@ -370,6 +370,7 @@ TEST_F(Tools, WhileALongOperationRunsNoToolChangesTheNetwork) {
         Drag(1, 0, 0, 0, 300);
         Click(1, 0, 0);
         EXPECT_EQ(Stored(), before) << "tool mode " << mode;
+        EXPECT_FALSE(ButtonHeld) << "a release ends the gesture, mode " << mode;
     }
     EXPECT_TRUE(dispatched.empty());
 }

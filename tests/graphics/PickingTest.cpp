@@ -39,16 +39,18 @@ TEST_F(Picking, EndPickTakesTheNearestEndWithinTheSquareAndSetsTheElevationOnlyO
         int end;
         int32_t wantZ;
         const char *name;
+        double working = -1; // the working elevation before the pick
     } cases[] = {
         {10, 3, 1, 100, "Shaft top"},   // nearer to the start of airway 1
         {95, 3, -1, 120, "Junction A"}, // two ends at one node: the earlier record wins
         {301, 299, 3, 70, ""},          // both ends of one record coincide: the start end wins
+        {301, 299, -3, 90, "", 85},     // ... unless the other is nearer the working elevation
         {140, 0, 0, -1, "&&"},          // exactly the tolerance from the node: on the border, no hit
         {161, 0, -2, 140, ""},          // just inside the square of the far end of airway 2
         {260, 30, 0, -1, "&&"},         // beyond every end
     };
     for (const auto &c : cases) {
-        LevelElevation = -1;
+        LevelElevation = c.working;
         int32_t X = -7, Y = -8, Z = -1;
         std::string name = "old";
         int end = 99;

@@ -24,11 +24,11 @@ TEST(RecentFileNames, LongPathsKeepTheirStartAndFileName) {
     const struct {
         std::string path, shown;
     } cases[] = {
-        {"C:\\Mines\\Projects\\North\\net.sim", "C:\\Mines\\Pr..\\net.sim"},
+        {"C:\\Mines\\Projects\\North\\net.sim", "C:\\Mines\\Pr\x85\\net.sim"},
         {"C:\\Mines\\Projec.sim", "C:\\Mines\\Projec.sim"}, // exactly 19 characters
         {"C:\\Mines\\Projects\\", "C:\\Mines\\Projects\\"},
-        {"C:\\Mines\\Projects\\North\\", "C:\\Mines\\Pr..\\North\\"},
-        {"/home/eng/mines/north/net.sim", "/home/eng/m../net.sim"},
+        {"C:\\Mines\\Projects\\North\\", "C:\\Mines\\Pr\x85\\North\\"},
+        {"/home/eng/mines/north/net.sim", "/home/eng/m\x85/net.sim"},
         {"averyveryverylongnamewithoutfolder.sim", "averyveryverylongnamewithoutfolder.sim"},
     };
     for (const auto &c : cases)
@@ -40,7 +40,7 @@ TEST_F(RecentFilesList, MenuShowsNumberedEntriesAndHidesEmptyOnes) {
     RecentFiles(2) = "D:\\a.sim";
     RecentFiles(3) = "D:\\b.sim";
     ShowRecentFiles();
-    EXPECT_EQ(shell.recentMenu[1], std::make_pair(std::string("&1 C:\\Mines\\Pr..\\net.sim"), true));
+    EXPECT_EQ(shell.recentMenu[1], std::make_pair(std::string("&1 C:\\Mines\\Pr\x85\\net.sim"), true));
     EXPECT_EQ(shell.recentMenu[3], std::make_pair(std::string("&3 D:\\b.sim"), true));
     for (int i = 4; i <= 9; ++i)
         EXPECT_FALSE(shell.recentMenu[i].second) << i;

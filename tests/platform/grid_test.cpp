@@ -189,6 +189,12 @@ TEST(GridCellEditing, TypingOpensTheBoxAndTheMoveKeysCommit) {
     EXPECT_EQ(e.grid->TextMatrix(1, 1), "7");
     EXPECT_EQ(e.cancels, 0);
 
+    // A blank starts a new text as any character does.
+    RealKeys::Type(e.grid, " ");
+    RealKeys::Type(e.box, "5\r");
+    EXPECT_EQ(e.grid->TextMatrix(1, 1), " 5");
+    e.grid->SetRow(1);
+
     // Tab in the last column stores and stays; Up on row 1 stores through the grid's focus.
     e.grid->SetCol(2);
     QTest::keyClick(e.grid, Qt::Key_X);

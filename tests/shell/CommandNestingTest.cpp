@@ -4,15 +4,21 @@
 
 #include "common/NetworkGenerator.h"
 #include "common/RealKeys.h"
+#include "common/TestPrinters.h"
 #include "exchange/frmImport.h"
+#include "exchange/frmPrinter.h"
 #include "graphics/projection.h"
 #include "model/network_save.h"
 #include "platform/Busy.h"
 #include "platform/System.h"
+#include "platform/VBControls.h"
 #include "simulation/frmSimForm.h"
 #include "simulation/simulation_windows.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -89,16 +95,19 @@ TEST_F(Nesting, F12PressedWhileAFileOpensRunsOnceTheLoadIsDone) {
 
     bool loaded = false, pressedDuringLoad = false;
     // The key comes in a pump of the load itself, once the airways are read; pressed again, it runs once.
+    // Down, which shows the next level, waits beside it.
     whenPumped([] { return AirwayCount == 30000; },
                [&] {
                    pressedDuringLoad = !loaded;
                    RealKeys::Click(view(), Qt::Key_F12);
                    RealKeys::Click(view(), Qt::Key_F12);
+                   RealKeys::Click(view(), Qt::Key_Down);
                });
     boxes->ExpectFile(path);
     form->MenuItem("mnuOpenFile")->trigger();
     loaded = true;
     ASSERT_TRUE(pressedDuringLoad);
+    const int level = form->VsbRL->value();
     // The load ends as a load does: saved, its results out of date, the run not yet started.
     EXPECT_EQ(count.runs, 0);
     EXPECT_EQ(static_cast<int>(NetworkSaved), 255);
@@ -109,6 +118,7 @@ TEST_F(Nesting, F12PressedWhileAFileOpensRunsOnceTheLoadIsDone) {
     EXPECT_EQ(static_cast<int>(NetworkSaved), 0);
     QTest::qWait(50);
     EXPECT_EQ(count.runs, 1);
+    EXPECT_EQ(form->VsbRL->value(), level + 1);
 }
 
 TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
@@ -148,8 +158,13 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
              RealtimeInputOn = 0;
          }},
         {"F12 during a run", During::Run, [&] { RealKeys::Click(view(), Qt::Key_F12); }, {}},
-        {"F6 (the reverse tool) during an import", During::Import,
-         [&] { RealKeys::Click(view(), Qt::Key_F6); }, [&] { EXPECT_EQ(ToolMode, 3); }},
+        // An undo run after the import would find nothing to undo, and say so.
+        {"F6 (the reverse tool) and Backspace (undo) during an import", During::Import,
+         [&] {
+             RealKeys::Click(view(), Qt::Key_F6);
+             RealKeys::Click(view(), Qt::Key_Backspace);
+         },
+         [&] { EXPECT_EQ(ToolMode, 4); }},
         {"the progress window's Cancel", During::Run,
          [&] { QTest::mouseClick(form->Simulation().ProgressWindow()->Command1, Qt::LeftButton); },
          [&] {
@@ -246,6 +261,78 @@ TEST_F(Nesting, TheQuestionARunAsksTakesTheAnswerClickedInIt) {
     VB::SetDialogResponder(scripted);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(form->LblSim->text(), "NOT BAL");
+}
+
+// The holder of the guard asks in windows of its own, and every list that drops from them takes the user's
+// keys: the file dialog of a printout to PDF, its name completer and its file-type list, each dropped and
+// closed by Escape, the dialog left by Cancel; nothing is printed and the program answers.
+TEST_F(Nesting, AFileDialogAskedUnderTheGuardAndItsListsTakeTheUsersKeys) {
+    StartOnExample("teaching.sim");
+    folder.Write("north.pdf", "%PDF-1.4");
+    TestPrinters printers({std::make_shared<VB::PdfPrinter>("PDF")});
+    const struct {
+        const char *what;
+        std::function<void(QFileDialog &)> drop;
+    } lists[] = {
+        {"the name completer",
+         [](QFileDialog &d) { RealKeys::Type(d.findChild<QWidget *>("fileNameEdit"), "n"); }},
+        {"the file type list",
+         [](QFileDialog &d) { RealKeys::Click(d.findChild<QWidget *>("fileTypeCombo"), Qt::Key_F4); }},
+    };
+    std::vector<std::string> closed; // the lists Escape closed
+    bool underGuard = false, dropped = false, cancelled = false;
+    size_t list = 0;
+    int tries = 0;
+    // The user's hand, every 20 ms: drops each list and closes it with Escape, then clicks Cancel, each
+    // action tried again after half a second. A hand that cannot get through closes the list itself.
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        underGuard = VB::IsBusy();
+        QWidget *popup = QApplication::activePopupWidget();
+        const bool again = tries++ % 25 == 0, stuck = tries > 100;
+        if (list == std::size(lists)) {
+            cancelled = !stuck;
+            auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
+            stuck ? dialog->reject()
+                  : QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return;
+        }
+        dropped = dropped || popup != nullptr;
+        if (dropped && popup == nullptr)
+            closed.push_back(lists[list].what);
+        else if (stuck && popup != nullptr)
+            popup->close();
+        else if (!stuck) {
+            if (again && popup == nullptr)
+                lists[list].drop(*dialog);
+            else if (again)
+                RealKeys::Click(popup->focusWidget() != nullptr ? popup->focusWidget() : popup,
+                                Qt::Key_Escape);
+            return;
+        }
+        ++list;
+        tries = 0;
+        dropped = false;
+    });
+    hand.start(20);
+    VB::SetModalDriver(
+        [](QDialog &d) { QTest::mouseClick(static_cast<frmPrinter &>(d).PrintIt, Qt::LeftButton); });
+    VB::DialogResponder *scripted = VB::SetDialogResponder(nullptr);
+    form->MenuItem("mnuPrint")->trigger();
+    VB::SetDialogResponder(scripted);
+    VB::SetModalDriver({});
+    hand.stop();
+    EXPECT_TRUE(underGuard);
+    EXPECT_EQ(closed, (std::vector<std::string>{"the name completer", "the file type list"}));
+    EXPECT_TRUE(cancelled);
+    QStringList printed =
+        QDir(QString::fromStdString(folder.path())).entryList({"*.pdf"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(printed, QStringList{"north.pdf"});
+    EXPECT_FALSE(VB::IsBusy());
+    EXPECT_NE(VB::ScreenPointer(), VB::vbHourglass);
 }
 
 } // namespace

@@ -245,25 +245,25 @@ TEST_F(DisplayDialogsTest, SummaryShowsItsFiguresAndPrintsItsImage) {
     EXPECT_EQ(summary->LblUnit[0]->text(), QString::fromStdString(UnitText(4, 2)));
     EXPECT_EQ(summary->LblUnit[7]->text(), QString::fromStdString(UnitText(14, 2)));
 
-    // 20 m³/s from the surface through 0.5 Ns²/m⁸ (4 kW of air power), driven by a 500 Pa fixed pressure
-    // on 10 m³/s at 80 % (6.25 kW input).
+    // 20.64 m³/s from the surface through 0.9 Ns²/m⁸ (7.91 kW of air power), driven by a 540 Pa fixed
+    // pressure on 10 m³/s at 80 % (6.75 kW input): each figure is rounded by its format, none cut first.
     UnitSystem = 1;
     AirPowerEfficiency = 0.8f;
     PowerCost = 0.1f;
-    const float flows[] = {20, 10, 0}, resistances[] = {0.5f, 0, 0};
+    const float flows[] = {20.64f, 10, 0}, resistances[] = {0.9f, 0, 0};
     for (int a = 1; a <= 3; ++a) {
         AirwayFlow(a) = flows[a - 1];
         AirwayResistance(a) = resistances[a - 1];
     }
     AirwayStartKey(1) = SurfaceNodeKey;
     AirwayFan(2) = -1;
-    AirwayPressure(2) = 500;
+    AirwayPressure(2) = 540;
     summary->OK->click();
     form->MenuItem("mnuSummary")->trigger();
     summary = form->findChild<frmSummary *>();
     const std::pair<QLabel *, QString> figures[] = {
-        {summary->LblAF, "20.0"},  {summary->LblAP, "4"},           {summary->LblIP, "6"},
-        {summary->LblEff, "64 %"}, {summary->LblResist, "0.50000"}, {summary->LblCost, "$5,475"}};
+        {summary->LblAF, "20.6"},   {summary->LblAP, "8"},           {summary->LblIP, "7"},
+        {summary->LblEff, "117 %"}, {summary->LblResist, "0.90000"}, {summary->LblCost, "$5,913"}};
     for (const auto &[label, text] : figures)
         EXPECT_EQ(label->text(), text) << text.toStdString();
 

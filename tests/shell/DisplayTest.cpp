@@ -2,6 +2,7 @@
 
 #include "model/levels_views.h"
 #include "model/node_keys.h"
+#include "platform/Busy.h"
 #include "settings/frmOptions.h"
 
 #include <QTest>
@@ -115,6 +116,12 @@ TEST_F(ShellTest, ChoosingALevelSwitchesToSingleLevelAndMovesTheScrollBar) {
     form->VsbRL->setValue(1);
     EXPECT_EQ(form->CmbRL->currentText(), "SURFACE");
     EXPECT_EQ(RLWindowLow, 1000);
+    // A level the program sets while it holds the guard (a load showing its level) is shown too.
+    {
+        const VB::BusyScope load;
+        form->LevelScrollSetValue(3);
+    }
+    EXPECT_EQ(RLWindowLow, 250);
 
     // From all levels, choosing the level the controls already show shows that level alone.
     AddAirways(1);

@@ -10,8 +10,10 @@
 #include "model/recovery_copy.h"
 #include "platform/Busy.h"
 #include "platform/FileLock.h"
+#include "platform/Printer.h"
 #include "platform/System.h"
 #include "platform/VBControls.h"
+#include "platform/VBError.h"
 
 #include <QMenuBar>
 #include <filesystem>
@@ -25,13 +27,13 @@ namespace {
 // until its work is built.
 const char *const ExpectedTree = R"(0 mnuFile &File
 1 mnuNewFile &New File
-1 mnuOpenFile &Open File
+1 mnuOpenFile &Open File [Ctrl+O]
 1 mnuMergeFile &Merge File
 1 mnuRld Reload
 2 ReloadDef Defaults
 2 mnuReLoadFan Fan Database
 1 -
-1 mnuSaveFile &Save
+1 mnuSaveFile &Save [Ctrl+S]
 1 mnuSaveAs Sav&e As
 1 mnuSSp Save Special
 2 mnuSaveFan Fans
@@ -51,7 +53,7 @@ const char *const ExpectedTree = R"(0 mnuFile &File
 1 mnuMessage File Memo
 1 -
 1 mnuPsetup Print Setup
-1 mnuPrint &Print
+1 mnuPrint &Print [Ctrl+P]
 1 -
 1 mnuOld(1) &1 |H
 1 mnuOld(2) &2 |H
@@ -65,8 +67,8 @@ const char *const ExpectedTree = R"(0 mnuFile &File
 1 -
 1 mnuExit &Exit
 0 mnuEdit Edit
-1 mnuUndo Undo
-1 mnuRedo Redo
+1 mnuUndo Undo [Ctrl+Z]
+1 mnuRedo Redo [Ctrl+Y]
 1 -
 1 mnuCP Copy-Paste
 2 mnuCopy2 to defaults
@@ -228,7 +230,8 @@ void walk(const QList<QAction *> &actions, int depth, std::vector<std::string> &
         if (a->isSeparator())
             line += "-" + a->objectName().toStdString();
         else
-            line += a->objectName().toStdString() + " " + a->text().toStdString();
+            line += a->objectName().toStdString() + " " + a->text().toStdString() +
+                    (a->shortcut().isEmpty() ? "" : " [" + a->shortcut().toString().toStdString() + "]");
         std::string flags;
         const bool visible = a->isVisible();
         // A hidden action also reports itself disabled: its own state shows once it is visible.
@@ -242,7 +245,6 @@ void walk(const QList<QAction *> &actions, int depth, std::vector<std::string> &
         a->setVisible(visible);
         if (!flags.empty())
             line += " |" + flags;
-        EXPECT_TRUE(a->shortcut().isEmpty()) << line;
         lines.push_back(line);
         if (a->menu() != nullptr)
             walk(a->menu()->actions(), depth + 1, lines);
@@ -569,7 +571,7 @@ TEST_F(ShellTest, RecentFileEntryAsksBeforeReplacingUnsavedData) {
     EXPECT_EQ(boxes->Shown()[0].icon, VB::vbQuestion);
 }
 
-TEST_F(ShellTest, OpenMergeAndImportStartInTheNetworksFolderElseTheLastOneUsed) {
+TEST_F(ShellTest, FileDialogsStartInTheNetworksFolderElseTheLastOneUsed) {
     VB::SetModalDriver([](QDialog &dialog) { dialog.reject(); });
     const std::string last = folder.path() + "last/", mine = folder.path() + "mine/";
     const auto startFolder = [&](const char *item, std::optional<std::string> chosen = std::nullopt) {
@@ -577,13 +579,17 @@ TEST_F(ShellTest, OpenMergeAndImportStartInTheNetworksFolderElseTheLastOneUsed) 
         form->MenuItem(item)->trigger();
         return boxes->FileDialogs().back().initialDir;
     };
-    const char *const items[] = {"mnuOpenFile", "mnuMergeFile", "MnuDXF", "mnuImportData"};
+    const char *const items[] = {"mnuOpenFile", "mnuMergeFile", "MnuDXF", "mnuImportData", "mnuExportData"};
     VB::SaveSetting("Gustrom", "Files", "DefaultDir", last);
     for (const char *item : items)
         EXPECT_EQ(startFolder(item), last) << item;
     NetworkFileName = mine + "mine.sim";
     for (const char *item : items)
         EXPECT_EQ(startFolder(item), mine) << item;
+    // A printout to a file too.
+    boxes->ExpectFile(std::nullopt);
+    EXPECT_THROW(VB::PdfPrinter("PDF").Open(VB::PaperA4, 0), VBError);
+    EXPECT_EQ(boxes->FileDialogs().back().initialDir, mine);
     // A drawing chosen elsewhere makes its folder the last one used.
     NetworkFileName = "";
     startFolder("MnuDXF", folder.path() + "drawings/plan.dxf");

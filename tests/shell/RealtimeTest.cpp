@@ -24,8 +24,13 @@ TEST_F(ShellTest, RealtimeTimersTickOnlyWhileOnWithAnInterval) {
 TEST_F(ShellTest, TheRealtimeDialogsOpenModallyAndTheirOKMarksTheSettingsUnsaved) {
     form->ShowRemoteMenus(true);
     std::vector<QString> opened;
+    // A poll that falls due while a command's dialog is open waits for a tick after it.
+    folder.Write("mine.rem", "Station\r\n---\r\n1\td\t10:00:00\t5\t6\t7\t8\t9\r\n");
+    RealtimeInputFile = folder.path() + "mine.rem";
+    RealtimeInputOn = -1;
     VB::SetModalDriver([&](QDialog &dialog) {
         opened.push_back(dialog.windowTitle());
+        form->Timer1_Timer();
         if (auto *stations = qobject_cast<frmRemote *>(&dialog))
             stations->cmdOK->click();
         else if (auto *output = qobject_cast<frmRealOut *>(&dialog))
@@ -34,6 +39,8 @@ TEST_F(ShellTest, TheRealtimeDialogsOpenModallyAndTheirOKMarksTheSettingsUnsaved
     form->MenuItem("mnuRemoteStation")->trigger();
     form->MenuItem("mnuRealOut")->trigger();
     VB::SetModalDriver(nullptr);
+    RealtimeInputOn = 0;
+    EXPECT_EQ(StationReading(1, 5), 0);
     EXPECT_EQ(opened, (std::vector<QString>{"Realtime Input Stations", "Realtime Output File"}));
     EXPECT_EQ(DefaultsSaved, 0);
 }

@@ -7,6 +7,7 @@
 #include "common/StoredAirways.h"
 #include "dialogs/frmAirEdit.h"
 #include "dialogs/frmAirInfo.h"
+#include "dialogs/frmAttrib.h"
 #include "dialogs/frmCoords.h"
 #include "dialogs/frmFanEdit.h"
 #include "exchange/frmImport.h"
@@ -16,6 +17,7 @@
 #include "platform/System.h"
 #include "platform/VBGrid.h"
 #include "platform/VBTextBox.h"
+#include "settings/frmOptions.h"
 #include "settings/frmTagS.h"
 #include "shell/frmFileNote.h"
 #include "simulation/frmSmoke.h"
@@ -114,6 +116,13 @@ public:
         QTest::mouseClick(d.OK, Qt::LeftButton);
     }
     void Menu(const char *item) const { form->MenuItem(item)->trigger(); }
+    // Tools > Options, the density typed when given.
+    frmOptions *Options(const char *density = nullptr) const {
+        Menu("mnuOptionShow");
+        if (density != nullptr)
+            OptionsWindow()->TxtDensity->SetText(density);
+        return OptionsWindow();
+    }
     // A menu command whose one message box is answered.
     void Menu(const char *item, int answer, const char *prompt) {
         boxes->Expect(answer, prompt);
@@ -163,10 +172,10 @@ void PrintTo(const Command &command, std::ostream *out) {
     *out << command.name;
 }
 
-// One row per command that changes what the network file keeps. Not here: what changes only the view, the
-// selection (Deselect, Update Screen, the select tool) or the rotation centre, the settings (they have a
-// question of their own at exit), the station files and the flows realtime readings set (live values, not
-// edits), and New and Open, which replace the network.
+// One row per command that changes what the network file keeps, its settings too. Not here: what changes
+// only the view, the selection (Deselect, Update Screen, the select tool) or the rotation centre, the
+// station files and the flows realtime readings set (live values, not edits), and New and Open, which
+// replace the network.
 // clang-format off
 const Command Commands[] = {
     // ---- Toolbar tools and immediate commands ----
@@ -384,6 +393,24 @@ const Command Commands[] = {
     {"NonConvergingAirways", Marks,
      [](UnsavedMark &t) { t.Menu("mnnuNonConverge", VB::vbOK, "NO major convergence problems"); }},
     {"ReseedAirflows", Marks, [](UnsavedMark &t) { t.boxes->ExpectInput("5"); t.Menu("mnuResetAirflows"); }},
+    {"OptionsDensity", Marks, [](UnsavedMark &t) { t.Options("1.22")->cmdOK_Click(); }},
+    {"OptionsFontCancelled", Marks, [](UnsavedMark &t) {
+        frmOptions *options = t.Options();
+        options->CmbFontSize->SetListIndex(options->CmbFontSize->findText("20"));
+        options->cmdCancel_Click();
+    }},
+    {"AttributeOptions", Marks, [](UnsavedMark &t) {
+        t.Answer<frmAttrib>([](frmAttrib &d) {
+            d.ChkAttrib[0]->click();
+            QTest::mouseClick(d.Command2, Qt::LeftButton);
+        });
+        t.Menu("mnucpAttrib");
+    }},
+    {"AttributesToDefaults", Marks, [](UnsavedMark &t) {
+        t.boxes->Expect(VB::vbOK, "were copied to defaults");
+        t.Menu("mnuCopy2");
+        t.Click(t.At(7), Qt::RightButton);
+    }},
 
     // ---- Cancels change nothing ----
     {"PlaceFanCancelled", Nothing, [](UnsavedMark &t) {
@@ -396,6 +423,10 @@ const Command Commands[] = {
     }},
     {"NameAirwayCancelled", Nothing,
      [](UnsavedMark &t) { t.boxes->ExpectInput(std::nullopt); t.ToolClick(10, 3); }},
+    {"OptionsUnchanged", Nothing, [](UnsavedMark &t) { t.Options()->cmdOK_Click(); }},
+    // A new network without a file or an airway has nothing of its own to save.
+    {"DensityOfANewNetwork", Nothing, [](UnsavedMark &t) { t.Options("1.22")->cmdOK_Click(); },
+     [](UnsavedMark &t) { t.Menu("mnuNewFile", VB::vbOK, "Current Data will be lost"); }},
 
     // ---- Buttons of the smoke windows ----
     {"LegendClearSources", Marks, [](UnsavedMark &t) {

@@ -153,6 +153,31 @@ TEST_F(LevelTableTest, EveryWayOutAfterAnEditAsksAndCancelThereKeepsTheWindowWit
     }
 }
 
+TEST_F(LevelTableTest, LeavingWithNothingChangedChangesNothingAndAsksNothing) {
+    const struct {
+        const char *way;
+        std::function<void(frmRLBase &)> leave;
+    } ways[] = {
+        {"OK with nothing typed", [](frmRLBase &w) { w.RLOK_Click(); }},
+        {"Cancel after a name typed as it was",
+         [](frmRLBase &w) {
+             RealKeys::Type(w.GridRL, "L");
+             RealKeys::Type(w.TxtEdit, "2\r");
+             w.RLCancel_Click();
+         }},
+    };
+    for (const auto &way : ways) {
+        shell.scrollValue = 4;
+        RLWindowHigh = 123;
+        Open();
+        grid().SetRow(2);
+        way.leave(*window);
+        EXPECT_FALSE(window->isVisible()) << way.way;
+        EXPECT_EQ(RLWindowHigh, 123) << way.way;
+        EXPECT_TRUE(shell.levelIndexSet.empty()) << way.way;
+    }
+}
+
 TEST_F(LevelTableTest, TheRangeRunsFromTheTopOfOneLevelToTheBottomOfTheOtherInEitherOrder) {
     LevelRange(2, 1) = 500;
     LevelRange(3, 2) = 300;
