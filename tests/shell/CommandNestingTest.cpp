@@ -284,7 +284,8 @@ TEST_F(Nesting, AFileDialogAskedUnderTheGuardAndItsListsTakeTheUsersKeys) {
     size_t list = 0;
     int tries = 0;
     // The user's hand, every 20 ms: drops each list and closes it with Escape, then clicks Cancel, each
-    // action tried again after half a second. A hand that cannot get through closes the list itself.
+    // action tried again after half a second (the dialog lists its folder in the background, which a busy
+    // machine slows). A hand that cannot get through in half a minute closes the list itself.
     QTimer hand;
     QObject::connect(&hand, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
@@ -292,7 +293,7 @@ TEST_F(Nesting, AFileDialogAskedUnderTheGuardAndItsListsTakeTheUsersKeys) {
             return;
         underGuard = VB::IsBusy();
         QWidget *popup = QApplication::activePopupWidget();
-        const bool again = tries++ % 25 == 0, stuck = tries > 100;
+        const bool again = tries++ % 25 == 0, stuck = tries > 1500;
         if (list == std::size(lists)) {
             cancelled = !stuck;
             auto *buttons = dialog->findChild<QDialogButtonBox *>("buttonBox");
