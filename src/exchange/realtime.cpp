@@ -6,6 +6,7 @@
 #include "graphics/projection.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/results_state.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
 #include "platform/Busy.h"
@@ -15,7 +16,6 @@
 #include "platform/Text1252.h"
 #include "platform/VBError.h"
 #include "solver/driver.h"
-#include "solver/results_current.h"
 
 #include <QScopedValueRollback>
 #include <array>

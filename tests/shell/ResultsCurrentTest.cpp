@@ -6,16 +6,19 @@
 #include "common/FanShapes.h"
 #include "common/NetworkGenerator.h"
 #include "common/RealKeys.h"
+#include "common/RecordingSimulationUi.h"
 #include "common/ReferenceSolve.h"
 #include "common/test_network.h"
 #include "model/geometry.h"
 #include "model/network_save.h"
+#include "model/results_state.h"
 #include "platform/VBGrid.h"
 #include "platform/VBTextBox.h"
 #include "settings/frmOptions.h"
 #include "simulation/frmError.h"
 #include "simulation/frmSmoke.h"
 #include "simulation/simulation_windows.h"
+#include "simulation/smoke_spread.h"
 #include "simulation/smoke_windows.h"
 #include "tables/frmFanData.h"
 #include "tables/frmRLBase.h"
@@ -400,5 +403,28 @@ TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlo
         u.use();
         SCOPED_TRACE(u.what);
         u.check();
+    }
+}
+
+// A run that turns a fixed-direction airway round leaves the slots out of their order; the smoke spread and
+// trace after it sort them again and take that run's results, without a second run.
+TEST_F(ResultsCurrentTest, SmokeAfterARunThatTurnedAFixedDirectionRoundUsesThatRun) {
+    for (const bool trace : {false, true}) {
+        Restart();
+        const Network n = SmallNetwork();
+        // Beside the return, drawn against its air.
+        AirwayFlags(SlotOfNumber(add(Second, Junction, 0.05))) |= AirwayFlag::FixedDirection;
+        AirwayFlags(SlotOfNumber(n.fan)) |= AirwayFlag::ContaminantSource;
+        AirwayContaminant(SlotOfNumber(n.fan)) = 100;
+        RecordingSimulationUi runs;
+        boxes->Expect(VB::vbYes, "require reversing");
+        F12();
+        trace ? SmokeTrace() : form->MenuItem("mnuFire")->trigger();
+        if (!trace)
+            form->Smoke().Dialog()->OK->click();
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_EQ(std::count(runs.stages.begin(), runs.stages.end(), "Checking airways"), 1);
+        EXPECT_EQ(Status(), "OK");
+        EXPECT_TRUE(ResultsCurrent());
     }
 }
