@@ -23,15 +23,16 @@ constexpr int32_t SolveFlags = AirwayFlag::Rectangular | AirwayFlag::Round | Air
                                AirwayFlag::FixedLength | AirwayFlag::SurfaceEntry | AirwayFlag::SurfaceExit |
                                AirwayFlag::FixedDirection;
 
-// A 64-bit digest fed two 32-bit values at a time: a multiply and a shift per word.
+// A 64-bit digest fed two 32-bit values at a time, a multiply per word: each step is one to one, so a
+// single word changed always changes it. Its value mixes every bit fed into every bit, for sums of digests.
 class Digest {
 public:
     template <typename A, typename B> void Add(A a, B b) { Add(uint64_t{bits(a)} << 32 | bits(b)); }
-    void Add(uint64_t word) {
-        h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ULL;
-        h_ ^= h_ >> 29;
+    void Add(uint64_t word) { h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ULL; }
+    uint64_t Value() const {
+        const uint64_t h = (h_ ^ h_ >> 33) * 0xFF51AFD7ED558CCDULL;
+        return h ^ h >> 33;
     }
-    uint64_t Value() const { return h_; }
 
 private:
     uint64_t h_ = 0x243F6A8885A308D3ULL;
