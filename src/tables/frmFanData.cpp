@@ -557,7 +557,7 @@ void frmFanData::unloadWindow(bool keep) {
 
 void frmFanData::ExitFan_Click() {
     // A refused cell or diameter keeps the window open on it. What the grid shows is stored, cells
-    // emptied by Delete included, which no redraw has read back yet.
+    // emptied by Delete included, which no commit has stored yet.
     const bool typing = TxtEdit->isVisible();
     const bool kept = !typing || commitEdit();
     StoreGrid();
