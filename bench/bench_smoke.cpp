@@ -86,7 +86,6 @@ struct Mine {
         for (int a = 1; a <= count; ++a)
             PutAirwayValues(rows[static_cast<size_t>(a - 1)], a);
         AirwayCount = count;
-        NetworkBalanced = balanced;
         ResetUndoSteps();
         ResetUndoFile();
     }

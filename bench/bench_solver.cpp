@@ -3,6 +3,7 @@
 #include "common/NetworkGenerator.h"
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "platform/Dialogs.h"
 #include "solver/balance.h"
 #include "solver/checks.h"
@@ -12,7 +13,6 @@
 #include "solver/junction_system.h"
 #include "solver/meshes.h"
 #include "solver/network_solve.h"
-#include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
 #include "bench_mines.h"

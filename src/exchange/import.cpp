@@ -13,8 +13,8 @@
 #include "model/network_save.h"
 #include "model/node_keys.h"
 #include "model/recovery_copy.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
-#include "model/undo.h"
 #include "model/units.h"
 #include "model/value_rules.h"
 #include "platform/Busy.h"
@@ -343,7 +343,7 @@ void commit(const std::vector<ImportedAirway> &airways, const ImportOptions &o, 
     BuildImportLevels(lowest, highest, o.levelDatabase, o.merge, markedSurface(airways, first));
     CalcAllAirways();
     NetworkSaved = 0;
-    MarkResultsStale();
+    InvalidateResults();
 
     VB::SetScreenPointer(VB::vbDefault);
     UpdateNodeKeys();

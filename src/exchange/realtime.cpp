@@ -1,11 +1,12 @@
 #include "exchange/realtime.h"
 
 #include "exchange/remotes.h"
+#include "exchange/station_flows.h"
 #include "graphics/drawing.h"
-#include "graphics/network_drawing.h"
 #include "graphics/projection.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/results_state.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
 #include "platform/Busy.h"
@@ -15,7 +16,6 @@
 #include "platform/Text1252.h"
 #include "platform/VBError.h"
 #include "solver/driver.h"
-#include "solver/results_current.h"
 
 #include <QScopedValueRollback>
 #include <array>
@@ -66,19 +66,6 @@ std::string storeStationLine() {
     for (int c = 1; c <= StationChannels; ++c)
         StationReading(s, c) = StrictLong(LenientValue(LineFields(c + 3)));
     return {};
-}
-
-// Every linked airway takes its station's first-channel flow, drawn or not, so that a re-simulation
-// balances around the measured flows.
-void applyStationFlows() {
-    std::array<StationFlow, MaxStations + 1> kinds{};
-    for (int s = 1; s <= MaxStations; ++s)
-        kinds[static_cast<size_t>(s)] = StationFlowKind(s);
-    for (int a = 1; a <= AirwayCount; ++a) {
-        const int s = AirwayStation(a);
-        if (AirwayFlags(a) != 0 && s >= 1 && s <= MaxStations)
-            ApplyStationFlow(a, kinds[static_cast<size_t>(s)]);
-    }
 }
 
 // A name without its leading and trailing blanks.
@@ -184,7 +171,9 @@ void RemoteRoutine() {
     }
     if (!refused.empty())
         VB::MsgBox(refused, VB::vbExclamation);
-    applyStationFlows();
+    // Each reading once, before the run, so that the run balances around the measured flows and the
+    // drawings after it show its results.
+    ApplyStationFlows();
     // Only the redraw right after new readings beeps at passed alarms.
     if (VB::ScreenPointer() != VB::vbHourglass) {
         const QScopedValueRollback beep(AlarmBeep, -1);

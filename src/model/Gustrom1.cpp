@@ -2,6 +2,7 @@
 
 #include "model/airway_fields.h"
 #include "model/levels_views.h"
+#include "model/results_state.h"
 #include "model/settings_file.h"
 #include "model/undo.h"
 #include "model/upper_layers.h"
@@ -444,7 +445,7 @@ void ClearNetwork() {
     ReDimNetwork();
     AirwayCount = 0;
     // No results belong to an empty network, whatever the last run gave, nor the last run's findings.
-    MarkResultsStale();
+    InvalidateResults();
     Errorlist.clear();
     ErrorLevel = 0;
     Upper().CloseErrorWindow();

@@ -14,8 +14,8 @@
 #include "model/recent_files.h"
 #include "model/record_line.h"
 #include "model/recovery_copy.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
-#include "model/undo.h"
 #include "model/upper_layers.h"
 #include "model/value_rules.h"
 #include "platform/Busy.h"
@@ -845,7 +845,7 @@ int rebuildAfterLoad(bool merge, int firstMerged, int fanOffset) {
     }
     // The unit label and the window's caption: after a view of several levels no level choice has set it.
     Shell().ShowDisplayChoice();
-    MarkResultsStale();
+    InvalidateResults();
     ShowFileNote();
     Upper().CentreOfVisible();
     // New airways go on the level the controls show, not at the mean elevation of the network.

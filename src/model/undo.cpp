@@ -4,9 +4,9 @@
 #include "model/airway_fields.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/upper_layers.h"
 #include "platform/Dialogs.h"
-#include "platform/ShellHooks.h"
 #include "platform/System.h"
 
 #include <algorithm>
@@ -18,10 +18,6 @@ bool UndoLogSynced = true;
 bool ReversalStepPending = false;
 
 namespace {
-
-// The step whose recordings have marked the results out of date since the main window last showed a
-// run's outcome (0: none).
-int staleStep = 0;
 
 // What log slot s keeps, at index s: every stored field of the airway, kept exactly, so that a restored
 // airway is the recorded one to the bit (no text conversion, no version rules, no length limit), and the
@@ -35,10 +31,6 @@ std::vector<StoredAirway> undoStore;
 
 const StoredAirway *stored(int s) {
     return s >= 0 && static_cast<size_t>(s) < undoStore.size() ? &undoStore[static_cast<size_t>(s)] : nullptr;
-}
-
-constexpr int32_t rgb(int r, int g, int b) {
-    return r + g * 256 + b * 65536;
 }
 
 // Applies the entries of one step in place. Finding the airway of a stamp must give the same airway as
@@ -304,26 +296,10 @@ void ResetUndoFile() {
     if (logReady())
         UndoLog.Fill(0);
     UndoLogSynced = true;
-    staleStep = 0;
-}
-
-void MarkResultsStale() {
-    NetworkBalanced = false;
-    Shell().SetSimLabel("SIM", rgb(255, 192, 128));
-    Shell().SetDataCombosBackColour(rgb(255, 255, 192));
-}
-
-void RunOutcomeShown() {
-    staleStep = 0;
 }
 
 void RecordUndo(int a, int action, int step) {
-    // Once per step: a bulk edit records thousands of airways, and the main window's status would be set
-    // as often.
-    if (NetworkBalanced || step != staleStep) {
-        MarkResultsStale();
-        staleStep = step;
-    }
+    InvalidateResults();
     // Whatever is recorded changes the network: one rule for every edit, so none can skip the question
     // before its change is thrown away.
     NetworkSaved = 0;
@@ -389,7 +365,7 @@ void UndoAction() {
         UndoLogSynced = false;
         NetworkSaved = 0;
         // The network is no longer the one solved, and may be empty now.
-        MarkResultsStale();
+        InvalidateResults();
         // The reversals of a run go back together with the edit before them. The flag is read before
         // anything re-simulates, so a run started by the undo cannot make it undo again.
         if (!ReversalStepPending)
@@ -405,7 +381,7 @@ void RedoAction() {
     VB::SetScreenPointer(VB::vbHourglass);
     if (redoOneStep()) {
         NetworkSaved = 0;
-        MarkResultsStale();
+        InvalidateResults();
     } else {
         VB::MsgBox("No more actions available to redo");
     }

@@ -6,6 +6,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/undo.h"
 #include "model/units.h"
 #include "platform/ShellHooks.h"
@@ -103,7 +104,7 @@ void ReseedAirflows(int seed) {
     for (int a = 1; a <= AirwayCount; ++a)
         if (!(AirwayFlags(a) & AirwayFlag::FixedFlow))
             AirwayFlow(a) = static_cast<float>(seed);
-    MarkResultsStale();
+    InvalidateResults();
     NetworkSaved = 0;
 }
 

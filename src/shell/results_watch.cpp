@@ -1,7 +1,7 @@
 #include "shell/results_watch.h"
 
+#include "model/results_state.h"
 #include "platform/Busy.h"
-#include "solver/results_current.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,7 +17,7 @@ ResultsWatch::~ResultsWatch() {
 void ResultsWatch::Check() {
     // A long operation may be half-way through the arrays; its own end is checked.
     if (!VB::IsBusy())
-        CheckResultsCurrent();
+        ResultsCurrent();
 }
 
 bool ResultsWatch::eventFilter(QObject *, QEvent *event) {

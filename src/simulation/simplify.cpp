@@ -4,6 +4,7 @@
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/undo.h"
 #include "platform/Busy.h"
 #include "platform/Dialogs.h"
@@ -13,7 +14,6 @@
 #include "platform/VBMath.h"
 #include "solver/checks.h"
 #include "solver/pressures.h"
-#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

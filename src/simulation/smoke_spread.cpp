@@ -7,6 +7,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "platform/Busy.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellHooks.h"
@@ -16,7 +17,6 @@
 #include "solver/contaminant_spread.h"
 #include "solver/driver.h"
 #include "solver/pressures.h"
-#include "solver/results_current.h"
 #include "solver/smoke_ui.h"
 
 #include <algorithm>
@@ -33,17 +33,17 @@ constexpr int LatestOnSlider = 10800; // s: the time slider ends at three hours
 // The data type shown during a spread: "Other" / "Contaminant".
 constexpr int OtherGroup = 5, ContaminantItem = 5;
 
-// The common precondition: results of a successful simulation. Simulates first when they are out of
-// date; false (after the message) when the network still does not balance.
+// The common precondition: results of a successful simulation. Simulates first when the network does not
+// hold them; false (after the message) when it still does not balance.
 bool balanced(bool trace) {
-    if (!ResultsCurrent()) {
-        ShowProgress = 1;
-        AnalysisMode = 0;
-        Simulate();
-        SetVisibleAirways();
-        if (trace)
-            RotateView();
-    }
+    if (ResultsCurrent())
+        return true;
+    ShowProgress = 1;
+    AnalysisMode = 0;
+    Simulate();
+    SetVisibleAirways();
+    if (trace)
+        RotateView();
     if (ResultsCurrent())
         return true;
     VB::MsgBox(trace ? "Network must be successfully balanced before smoke sourcing simulation can work"

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 VBArray<int32_t> SmokeWork;
 
@@ -41,27 +42,30 @@ template <typename F> void forEachLinked(int direction, int a, F &&f) {
         f(AirwayLinkList(k));
 }
 
-// Trace passes in slot order until one changes nothing. `seed` gives an airway its mark from its pin;
-// `spreads` tells whether a marked airway passes the mark on; `takes` whether a linked airway takes it.
+// One trace mark to where it settles. `seed` gives an airway its mark from its pin; `spreads` tells whether
+// a marked airway passes the mark on; `takes` whether a linked airway takes it. Whether an airway takes
+// it depends on nothing the mark changes, so the marks settle where passes in slot order until one
+// changes nothing would leave them: each airway marked passes the mark on once, from a list of those due.
 template <typename Seed, typename Spreads, typename Takes>
 void markUntilSettled(int mark, int direction, Seed &&seed, Spreads &&spreads, Takes &&takes) {
-    for (bool changed = true; changed;) {
-        changed = false;
-        VB::DoEvents();
-        for (int a = 1; a <= AirwayCount; ++a) {
-            if (seed(a) && AirwaySmoke(2, a) != mark) {
-                AirwaySmoke(2, a) = mark;
-                changed = true;
-            }
-            if (AirwaySmoke(2, a) != mark || !spreads(a))
-                continue;
-            forEachLinked(direction, a, [&](int b) {
-                if (AirwaySmoke(2, b) != mark && takes(b)) {
-                    AirwaySmoke(2, b) = mark;
-                    changed = true;
-                }
-            });
+    VB::DoEvents();
+    std::vector<int> due;
+    for (int a = 1; a <= AirwayCount; ++a)
+        if (seed(a) || AirwaySmoke(2, a) == mark) {
+            AirwaySmoke(2, a) = mark;
+            due.push_back(a);
         }
+    while (!due.empty()) {
+        const int a = due.back();
+        due.pop_back();
+        if (!spreads(a))
+            continue;
+        forEachLinked(direction, a, [&](int b) {
+            if (AirwaySmoke(2, b) != mark && takes(b)) {
+                AirwaySmoke(2, b) = mark;
+                due.push_back(b);
+            }
+        });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
 #include "model/undo.h"
 #include "platform/Busy.h"
@@ -13,7 +14,6 @@
 #include "solver/fan_curves.h"
 #include "solver/meshes.h"
 #include "solver/pressures.h"
-#include "solver/results_current.h"
 #include "solver/simulation_ui.h"
 
 #include <cmath>
@@ -26,15 +26,10 @@
 namespace {
 
 constexpr int ArrowHourglass = 13; // screen pointer for the whole run
-// The status of a run whose balancing gave up: red, apart from the green of balanced results and the
-// orange of results out of date (&HBBGGRR).
-constexpr int32_t NotBalancedColour = 0x6060FF;
 
 // Set by a run whose balancing ended without converging (No to the question, or a stop): its flows are
 // not the network's.
 bool balancingGaveUp = false;
-// The last run ended balanced and nothing it reads has changed since, as the run found it at its start.
-bool resultsStood = false;
 
 void majorError(int number) {
     StatusText = "Major Simulation error No#" + std::to_string(number) + " Occurred\r\n" +
@@ -84,8 +79,7 @@ void reportNotBalanced() {
         AirwayComment(fan) = "Near Stall";
         AirwayFlags(fan) |= AirwayFlag::ErrorMark;
         ErrorLevel = 1;
-        SimUi().SetSimLabel("NOT BAL", NotBalancedColour);
-        RunOutcomeShown();
+        NoteNotBalanced();
         return;
     }
     std::string line = "Not balanced: ";
@@ -108,8 +102,7 @@ void reportNotBalanced() {
     if (!ranAway)
         warn(line);
     ErrorLevel = 1;
-    SimUi().SetSimLabel("NOT BAL", NotBalancedColour);
-    RunOutcomeShown();
+    NoteNotBalanced();
 }
 
 // What the balancing starts from, per airway slot: flows (m³/s) and pressures (Pa).
@@ -163,7 +156,7 @@ void listRisingFans() {
 
 } // namespace
 
-void RunSimulation() {
+void RunSimulation(bool fromResults) {
     balancingGaveUp = false;
     balancingRan = false;
     ranAway = false;
@@ -214,7 +207,7 @@ void RunSimulation() {
         return stopRun();
     SimUi().SetStage("Balancing airflows");
     const StartFigures start;
-    BalanceAirflows(resultsStood);
+    BalanceAirflows(fromResults);
     balancingGaveUp = !LastBalance.converged;
     balancingRan = true;
     if (LastBalance.runawayAirway != 0)
@@ -258,10 +251,8 @@ void RunSimulation() {
     // check.
     listRisingFans();
     ListFanDutyWarnings();
+    // Everything the run writes is written: flows, pressures, reversals and the order of the slots.
     NoteResultsCurrent();
-    SimUi().SetSimLabel("OK", 0xFF00);
-    SimUi().SetDataCombosBackColour(0xC0FFC0);
-    RunOutcomeShown();
 }
 
 void Simulate() {
@@ -280,8 +271,8 @@ void Simulate() {
         return;
     }
     // Until this run ends balanced the last run's results no longer stand, whichever way it ends.
-    resultsStood = ResultsCurrent();
-    MarkResultsStale();
+    const bool fromResults = ResultsCurrent();
+    InvalidateResults();
     const int pointer = VB::ScreenPointer();
     VB::SetScreenPointer(ArrowHourglass);
     // A run that fails its checks goes on as the bulkhead search; the caller's mode stays for the next
@@ -296,7 +287,7 @@ void Simulate() {
         SimUi().ClearErrorList();
         if (ShowProgress == 1)
             SimUi().ShowProgressWindow();
-        RunSimulation();
+        RunSimulation(fromResults);
         ListInvalidFanCurves(unsaidCurves);
         // After the pressure stages, whose undo records mark the results out of date.
         if (balancingGaveUp)

@@ -3,7 +3,7 @@
 #include "model/Gustrom1.h"
 #include "model/fan_efficiency.h"
 #include "model/fan_points.h"
-#include "solver/results_current.h"
+#include "model/results_state.h"
 #include "solver/simulation_ui.h"
 
 #include <algorithm>

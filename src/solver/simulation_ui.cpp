@@ -4,7 +4,6 @@
 #include "model/upper_layers.h"
 #include "platform/Dialogs.h"
 #include "platform/Seam.h"
-#include "platform/ShellHooks.h"
 #include "platform/System.h"
 
 namespace {
@@ -23,14 +22,6 @@ bool SimulationUi::KeepBalancing(int percent) {
     return Message("Your Network only has a convergence of " + std::to_string(percent) + "%\r\n" +
                        "Do you wish to keep on simulating ?",
                    VB::vbYesNo | VB::vbQuestion, "Convergence Warning") == VB::vbYes;
-}
-
-void SimulationUi::SetSimLabel(const std::string &caption, int32_t backColour) {
-    Shell().SetSimLabel(caption, backColour);
-}
-
-void SimulationUi::SetDataCombosBackColour(int32_t colour) {
-    Shell().SetDataCombosBackColour(colour);
 }
 
 void SimulationUi::SetVisibleAirways() {

@@ -3,11 +3,10 @@
 // figures, the error list, its messages and questions, and the event pump through which "Cancel" reaches
 // RunState. The progress and error windows implement this; without them every call is silent (a question
 // gets the answer that changes nothing), and tests install a recording one. It is the solver's one way to
-// the user: the run's status and the redraws it asks for go through it too, to the main window and the
-// graphics windows the program installs.
+// the user: the redraws it asks for go through it too, to the graphics windows the program installs (the
+// results' status is their owner's, model/results_state.h).
 #include "platform/Dialogs.h"
 
-#include <cstdint>
 #include <string>
 
 class SimulationUi {
@@ -43,9 +42,6 @@ public:
     virtual void ShowErrorWindow(const std::string & /*caption*/) {}
     virtual void CloseErrorWindow() {}
 
-    // The main window's results box ("SIM", "OK", "NOT BAL") and the data lists' colour.
-    virtual void SetSimLabel(const std::string &caption, int32_t backColour);
-    virtual void SetDataCombosBackColour(int32_t colour);
     // The graphics windows after a run changed what they show: the visible airways listed again, the view
     // projected again, the active window or every window redrawn.
     virtual void SetVisibleAirways();

@@ -1,5 +1,5 @@
-// The fan editor's chart: the curve grid read back into the current fan, then its static, total and
-// efficiency curves drawn in PicFan.
+// The fan editor's curve grid read back into the current fan, and the chart of the fan's static, total and
+// efficiency curves in PicFan.
 #include "model/Gustrom1.h"
 #include "model/fan_points.h"
 #include "model/units.h"
@@ -38,7 +38,7 @@ void storePoint(int p, int f, const CurvePoint &c) {
 
 } // namespace
 
-void frmFanData::DrawFanCurve() {
+void frmFanData::StoreGrid() {
     const int f = CurrentFan;
     if (f < 1 || f > MaxFans)
         return;
@@ -102,12 +102,25 @@ void frmFanData::DrawFanCurve() {
         storePoint(p, f, points[p]);
     if (points != before)
         NetworkSaved = 0;
+}
 
-    // 5. Scales: the largest flow and pressure span 1000 chart units.
+void frmFanData::DrawFanCurve() {
+    const int f = CurrentFan;
+    if (f < 1 || f > MaxFans)
+        return;
+    std::array<CurvePoint, Points + 1> points;
+    float largestFlow = 0, largestPressure = 0;
+    for (int p = 1; p <= Points; ++p) {
+        points[p] = pointOf(p, f);
+        largestFlow = std::max(largestFlow, points[p].flow);
+        largestPressure = std::max({largestPressure, points[p].statics, points[p].total});
+    }
+
+    // The largest flow and pressure span 1000 chart units.
     const float flowScale = largestFlow / 1000;
     const float pressureScale = largestPressure / 1000;
 
-    // 6. - 8. The curves, their labels and the frame.
+    // The curves, their labels and the frame.
     PictureBox &pic = PicFan->Picture();
     pic.BeginDrawing();
     pic.DrawWidth = 2;

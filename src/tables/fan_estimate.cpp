@@ -85,7 +85,7 @@ void frmFanData::estimate(bool total, bool all) {
         return;
     // A cell or diameter still being typed is part of what the window shows; one refused stops the estimate.
     const bool kept = commitEdit();
-    DrawFanCurve();
+    StoreGrid();
     if (!kept || (TxtOutDiam->isModified() && !storeDiameter()))
         return;
     const int first = all ? 1 : CurrentFan, last = all ? MaxFans : CurrentFan;

@@ -141,12 +141,15 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     connect(Spreadsheet, &VBGrid::GotFocus, this, [this] { commitEdit(); });
     connect(Spreadsheet, &VBGrid::LeaveCell, this, [this] {
         commitEdit();
+        StoreGrid();
         DrawFanCurve();
     });
     connect(TxtEdit, &VBTextBox::KeyDown, this, [this](int &code, int shift) {
         GridEditKey(*Spreadsheet, *TxtEdit, code, shift);
-        if (!TxtEdit->isVisible())
+        if (!TxtEdit->isVisible()) {
+            StoreGrid();
             DrawFanCurve();
+        }
     });
     connect(TxtEdit, &VBTextBox::KeyPress, this, [](int &key) {
         if (key == 13)
@@ -244,7 +247,7 @@ void frmFanData::FanList_Click() {
     // An edit still open belongs to the fan being left.
     if (TxtEdit->isVisible()) {
         commitEdit();
-        DrawFanCurve();
+        StoreGrid();
     }
     CheckZeroEfficiency();
     if (FanList->ListIndex() < 0)
@@ -439,6 +442,7 @@ void frmFanData::mnuPaste_Click() {
         return true;
     };
     GridPasteClipboard(*Spreadsheet, rules);
+    StoreGrid();
     DrawFanCurve();
 }
 
@@ -553,9 +557,10 @@ void frmFanData::unloadWindow(bool keep) {
 
 void frmFanData::ExitFan_Click() {
     // A refused cell or diameter keeps the window open on it. What the grid shows is stored, cells
-    // emptied by Delete included, which no redraw has read back yet.
+    // emptied by Delete included, which no commit has stored yet.
     const bool typing = TxtEdit->isVisible();
     const bool kept = !typing || commitEdit();
+    StoreGrid();
     DrawFanCurve();
     if (!kept) {
         Spreadsheet->SetFocus();

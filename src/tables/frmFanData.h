@@ -1,9 +1,10 @@
 #pragma once
 // The fan database editor "Fan List" (modal): the fan slots, the chosen fan's name, exit diameter and ten
 // curve points, the curve chart, curve estimation and the default fan file. Edits go straight into the
-// fan arrays; the grid reaches them through the chart's read-back at every commit. The window keeps the
-// database as it found it: only OK (or Yes to keeping the changes) leaves the edits, every other way out
-// asks whenever anything differs and gives the database back on No.
+// fan arrays; the grid reaches them through its read-back at every commit and at OK, never through a
+// drawing of the chart. The window keeps the database as it found it: only OK (or Yes to keeping the
+// changes) leaves the edits, every other way out asks whenever anything differs and gives the database
+// back on No.
 #include <QDialog>
 
 #include <array>
@@ -56,7 +57,10 @@ public:
     void FillFanList();
     void FillCurveGrid();
     void CheckZeroEfficiency();
-    // Reads the grid back into the current fan, then draws its curves in PicFan.
+    // Reads the grid back into the current fan: points in rising flow, empty ones at the end repeating the
+    // last, an unnamed fan with data named.
+    void StoreGrid();
+    // Draws the current fan's curves in PicFan as the fan database holds them.
     void DrawFanCurve();
 
     // ---- Commands ----

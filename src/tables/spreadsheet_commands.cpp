@@ -6,8 +6,8 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
-#include "model/undo.h"
 #include "model/value_rules.h"
 #include "platform/Busy.h"
 #include "platform/Dialogs.h"
@@ -183,7 +183,7 @@ void frmSpreadSheet::mnuDelete_Click() {
         return;
     PackAirways();
     NetworkSaved = 0;
-    MarkResultsStale();
+    InvalidateResults();
     LoadGrid();
     ResetColour();
 }

@@ -6,6 +6,7 @@
 #include "model/fan_efficiency.h"
 #include "model/levels_views.h"
 #include "model/recovery_copy.h"
+#include "model/results_state.h"
 #include "model/undo.h"
 #include "platform/Busy.h"
 #include "platform/Dialogs.h"
@@ -83,6 +84,8 @@
     X(FanDutyEfficiency) \
     /* model/levels_views.h */ \
     X(LevelListEnd) \
+    /* model/results_state.h */ \
+    X(NotedResults) \
     /* model/undo.h */ \
     X(UndoLogSynced) X(ReversalStepPending) \
     /* solver/balance.h */ \

@@ -6,12 +6,12 @@
 #include "exchange/realtime.h"
 #include "graphics/DrawingFixture.h"
 #include "model/network_load.h"
+#include "model/results_state.h"
 #include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
 #include "solver/driver.h"
-#include "solver/results_current.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -224,7 +224,7 @@ TEST_F(Realtime, WithResimulationEveryPollRunsAPlainAirflowSimulation) {
     ScriptedDialogs boxes;
     for (int poll = 1; poll <= 2; ++poll) {
         AnalysisMode = 3; // left by a troubleshooting run
-        NetworkBalanced = false;
+        InvalidateResults();
         RemoteRoutine();
         EXPECT_TRUE(NetworkBalanced) << poll;
         EXPECT_EQ(AnalysisMode, 0) << poll;
@@ -285,6 +285,10 @@ TEST_F(Realtime, TheResultsFileHasTheHeadingAndOneLineOf27FieldsPerSlot) {
     EXPECT_EQ(first, "7\tNorth\t\t\t10\t-20\t30\t40\t50\t-60\t4\t4\t0.012\t0\t0\t12.5\t-"
                      "1\t0\t0\t0\t0\t1\t1\t-0.25\t0\t1\t3");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    // A value the solve reads changed, and nothing has asked about the results since: the heading alone.
+    MaxError *= 2;
+    RealOutRoutine();
+    EXPECT_EQ(folder.Read("results.txt"), heading);
 }
 
 TEST_F(Realtime, AFailedWriteSaysSoOnceUntilAWriteSucceeds) {

@@ -1,3 +1,4 @@
+#include "exchange/station_flows.h"
 #include "graphics/DrawingFixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(StationReadings, FirstChannelVelocityOrQuantitySetsTheFlowAndFixesIt) {
         StationReading(1, 1) = c.reading;
         StationFactor(1, 1) = c.factor;
         AirwayFlow(a) = 99;
-        DrawRecorded();
+        ApplyStationFlows();
         EXPECT_FLOAT_EQ(AirwayFlow(a), c.flow) << c.name << c.reading;
         EXPECT_EQ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0, c.fixed) << c.name << c.reading;
     }
@@ -62,14 +63,14 @@ TEST_F(StationReadings, OnlyTheFirstChannelOfAnUpdatingStationSetsTheFlowAndANon
     StationReading(1, 1) = 2;
     Channel(2, "QUANTITY", "Q", "m3/s");
     StationReading(1, 2) = 0;
-    DrawRecorded();
+    ApplyStationFlows();
     EXPECT_FLOAT_EQ(AirwayFlow(a), 40);
     EXPECT_NE(AirwayFlags(a) & AirwayFlag::FixedFlow, 0);
 
     // A station that does not update the airflow leaves the flow and releases the fix.
     StationUpdateFlow(1) = 0;
     StationReading(1, 1) = 3;
-    DrawRecorded();
+    ApplyStationFlows();
     EXPECT_FLOAT_EQ(AirwayFlow(a), 40);
     EXPECT_EQ(AirwayFlags(a) & AirwayFlag::FixedFlow, 0);
 }
@@ -90,7 +91,7 @@ TEST_F(StationReadings, PressureReadingWithoutARealFlowLeavesTheFlow) {
         AirwayResistance(a) = c.resistance;
         StationReading(1, 1) = c.reading;
         AirwayFlow(a) = 7;
-        DrawRecorded();
+        ApplyStationFlows();
         EXPECT_FLOAT_EQ(AirwayFlow(a), c.flow) << c.resistance << " " << c.reading;
         EXPECT_EQ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0, c.fixed) << c.resistance << " " << c.reading;
     }

@@ -4,6 +4,7 @@
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/undo.h"
 
 #include <gtest/gtest.h>
@@ -323,8 +324,8 @@ TEST_F(Undo, FullBufferIsReportedOnceAndRecordingGoesOnAtSlotOne) {
     EXPECT_EQ(AirwayCount, 4);
 }
 
-TEST_F(Undo, RecordingMarksResultsOutOfDateOncePerStep) {
-    NetworkBalanced = true;
+TEST_F(Undo, RecordingMarksResultsOutOfDateOnceNotOncePerAirway) {
+    NoteResultsCurrent();
     draw(0);
     EXPECT_FALSE(NetworkBalanced);
     EXPECT_EQ(shell.simCaption, "SIM");
@@ -332,14 +333,13 @@ TEST_F(Undo, RecordingMarksResultsOutOfDateOncePerStep) {
     EXPECT_EQ(shell.comboColour, 255 + 255 * 256 + 192 * 65536);
     for (int i = 1; i < 50; ++i)
         draw(200 * i);
-    // An edit of every airway as one step, and one more step after results were claimed again.
+    // An edit of every airway as one step, and one more after results were noted again.
     const int marked = shell.simLabelSets;
     std::vector<int> all(50);
     std::iota(all.begin(), all.end(), 1);
     edit(all, [](int a) { AirwaySize(1, a) = 3; });
-    EXPECT_EQ(shell.simLabelSets, marked + 1);
-    NetworkBalanced = true;
-    shell.simCaption = "OK";
+    EXPECT_EQ(shell.simLabelSets, marked);
+    NoteResultsCurrent();
     edit(all, [](int a) { AirwaySize(1, a) = 2; });
     EXPECT_EQ(shell.simLabelSets, marked + 2);
     EXPECT_EQ(shell.simCaption, "SIM");

@@ -1,6 +1,7 @@
 // Every control of every window carries its name as its Qt object name, once per window.
 #include "ShellFixture.h"
 
+#include "common/StoredAirways.h"
 #include "dialogs/frmAirEdit.h"
 #include "dialogs/frmAirInfo.h"
 #include "dialogs/frmAttrib.h"
@@ -14,6 +15,7 @@
 #include "exchange/frmRealOut.h"
 #include "exchange/frmRemote.h"
 #include "exchange/frmSummary.h"
+#include "graphics/drawing.h"
 #include "settings/frmOptions.h"
 #include "settings/frmSelLevel.h"
 #include "settings/frmTagS.h"
@@ -185,4 +187,36 @@ TEST_F(ShellTest, NoWindowShowsAMisspelledWord) {
                 EXPECT_FALSE(text.contains(wrong, Qt::CaseInsensitive))
                     << caption << ": " << text.toStdString();
     }
+}
+
+// Drawing shows what the model holds: every window drawn with realtime input on, a station set to fix its
+// airway's flow and fan 1's last curve point empty, leaves every airway and the fan database as they were.
+TEST_F(ShellTest, DrawingEveryWindowWithRealtimeInputOnLeavesTheModelAsItWas) {
+    StartOnExample("teaching.sim");
+    AirwayStation(1) = AirwayStation(2) = 1;
+    StationChannelName(1, 1) = "QUANTITY";
+    StationFactor(1, 1) = StationUpdateFlow(1) = 1;
+    StationReading(1, 1) = -123;
+    FanCurveFlow(10, 1) = FanCurvePressure(1, 10, 1) = 0;
+    RealtimeInputOn = -1;
+    const auto bytes = [](const auto &array) {
+        return std::string(reinterpret_cast<const char *>(array.data()),
+                           array.size() * sizeof(*array.data()));
+    };
+    const auto model = [&] {
+        return std::tuple(StoredAirways(), bytes(FanCurveFlow), bytes(FanCurvePressure));
+    };
+    const auto before = model();
+    for (int w = 1; w < 5; ++w)
+        form->mnuNewWindow_Click();
+    RedrawAll();
+    for (const auto &[caption, make] : everyWindow()) {
+        const std::unique_ptr<QWidget> made = make();
+        QWidget &window = made ? *made : *form;
+        if (auto *fans = dynamic_cast<frmFanData *>(&window))
+            fans->Form_Load();
+        window.show();
+        window.grab();
+    }
+    EXPECT_TRUE(model() == before);
 }

@@ -6,16 +6,20 @@
 #include "common/FanShapes.h"
 #include "common/NetworkGenerator.h"
 #include "common/RealKeys.h"
+#include "common/RecordingSimulationUi.h"
 #include "common/ReferenceSolve.h"
 #include "common/test_network.h"
+#include "graphics/view_state.h"
 #include "model/geometry.h"
 #include "model/network_save.h"
+#include "model/results_state.h"
 #include "platform/VBGrid.h"
 #include "platform/VBTextBox.h"
 #include "settings/frmOptions.h"
 #include "simulation/frmError.h"
 #include "simulation/frmSmoke.h"
 #include "simulation/simulation_windows.h"
+#include "simulation/smoke_spread.h"
 #include "simulation/smoke_windows.h"
 #include "tables/frmFanData.h"
 #include "tables/frmRLBase.h"
@@ -400,5 +404,57 @@ TEST_F(ResultsCurrentTest, SmokeAndRealtimeOutputAfterAFanCurveChangeUseNoOldFlo
         u.use();
         SCOPED_TRACE(u.what);
         u.check();
+    }
+}
+
+// A station measuring the air against its airway's drawn direction, polled five times: each poll's run
+// balances around the measured flow in the measured direction, shows "OK", and the output written after it
+// holds its results.
+TEST_F(ResultsCurrentTest, EveryRealtimePollKeepsTheMeasuredDirectionShowsOkAndWritesItsResults) {
+    Restart();
+    const int32_t station = SmallNetwork().fan + 1; // the return, from x 0 to x 500
+    ViewMode = 4; // every level shown: the drawing shows the station's readings
+    F12();
+    FitNetwork();
+    AirwayStation(SlotOfNumber(station)) = 1;
+    StationChannelName(1, 1) = "QUANTITY";
+    StationFactor(1, 1) = 0.1f;
+    StationUpdateFlow(1) = ResimulateOnInput = 1;
+    RealtimeInputFile = folder.path() + "mine.rem";
+    RealtimeOutputFile = folder.path() + "results.txt";
+    RealtimeInputOn = RealtimeOutputOn = -1;
+    for (const int reading : {-40, -45, -50, -55, -60}) {
+        folder.Write("mine.rem", "S\r\n-\r\n1\td\tt\t" + std::to_string(reading) + "\t0\t0\t0\t0\r\n");
+        form->Timer1_Timer();
+        form->Timer2_Timer();
+        const int a = SlotOfNumber(station);
+        EXPECT_FLOAT_EQ(AirwayStart(1, a) == 0 ? AirwayFlow(a) : -AirwayFlow(a), reading / 10.0f);
+        EXPECT_EQ(Status(), "OK") << reading;
+        ExpectFlowsNear(reference::Flows(), "poll " + std::to_string(reading));
+        const std::string text = folder.Read("results.txt");
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), AirwayCount + 1) << reading;
+    }
+}
+
+// A run that turns a fixed-direction airway round leaves the slots out of their order; the smoke spread and
+// trace after it sort them again and take that run's results, without a second run.
+TEST_F(ResultsCurrentTest, SmokeAfterARunThatTurnedAFixedDirectionRoundUsesThatRun) {
+    for (const bool trace : {false, true}) {
+        Restart();
+        const Network n = SmallNetwork();
+        // Beside the return, drawn against its air.
+        AirwayFlags(SlotOfNumber(add(Second, Junction, 0.05))) |= AirwayFlag::FixedDirection;
+        AirwayFlags(SlotOfNumber(n.fan)) |= AirwayFlag::ContaminantSource;
+        AirwayContaminant(SlotOfNumber(n.fan)) = 100;
+        RecordingSimulationUi runs;
+        boxes->Expect(VB::vbYes, "require reversing");
+        F12();
+        trace ? SmokeTrace() : form->MenuItem("mnuFire")->trigger();
+        if (!trace)
+            form->Smoke().Dialog()->OK->click();
+        EXPECT_TRUE(boxes->Done());
+        EXPECT_EQ(std::count(runs.stages.begin(), runs.stages.end(), "Checking airways"), 1);
+        EXPECT_EQ(Status(), "OK");
+        EXPECT_TRUE(ResultsCurrent());
     }
 }

@@ -1,6 +1,6 @@
 #include "common/run_fixture.h"
+#include "model/results_state.h"
 #include "simulation/simplify.h"
-#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -215,7 +215,7 @@ TEST_F(Simplify, ZeroFlowAirwaysGoOnlyFromCurrentResults) {
         AirwayFan(Drive(8, 9, 3)) = 1;
         NoteResultsCurrent();
         if (results == Results::NotBalanced)
-            NetworkBalanced = false;
+            InvalidateResults();
         if (results == Results::FanCurveChangedSince)
             FanCurvePressure(1, 4, 1) -= 10; // the flows are no longer the network's
         filter.removeZeroFlow = true;

@@ -3,6 +3,7 @@
 #include "graphics/drawing.h"
 #include "graphics/graphics_state.h"
 #include "graphics/tool_state.h"
+#include "model/results_state.h"
 #include "platform/PictureBox.h"
 #include "simulation/frmSmoke.h"
 #include "simulation/frmSmokeLegend.h"
@@ -11,7 +12,6 @@
 #include "simulation/smoke_windows.h"
 #include "solver/driver.h"
 #include "solver/pressures.h"
-#include "solver/results_current.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -71,7 +71,7 @@ TEST_F(FanDataTest, ReadBackOrdersPointsFillsGapsAndNamesAFanWithData) {
     for (int r = 5; r <= 10; ++r)
         for (int c = 1; c <= 4; ++c)
             Cell(r, c, "");
-    window->DrawFanCurve();
+    window->StoreGrid();
     const int f = 12;
     EXPECT_EQ(FanName(12), "Fan #12");
     EXPECT_EQ(window->TxtFanName->Text(), "Fan #12");
@@ -436,6 +436,7 @@ TEST_F(FanDataTest, TheChartDrawsEachCurveInItsColourAndOnlyTheFrameWithoutFlow)
 
     for (int p = 1; p <= 10; ++p)
         Cell(p, 3, "0");
+    window->StoreGrid();
     window->DrawFanCurve();
     drawn = colours();
     for (int c : {1, 2, 4, 6})

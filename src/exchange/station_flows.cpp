@@ -1,0 +1,110 @@
+#include "exchange/station_flows.h"
+
+#include "model/Gustrom1.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+std::unordered_map<int32_t, MeasuredEnds> MeasuredDirections;
+
+namespace {
+
+constexpr double StationPi = 3.1415926;
+
+// Cross-section area from the shape bits (m²), the last matching bit winning; no services deduction.
+double crossSection(int a) {
+    const int32_t flags = AirwayFlags(a);
+    double area = 0;
+    if (flags & AirwayFlag::Round)
+        area = static_cast<double>(AirwaySize(2, a)) * AirwaySize(2, a) * StationPi / 4;
+    if (flags & AirwayFlag::Rectangular)
+        area = static_cast<double>(AirwaySize(1, a)) * AirwaySize(2, a);
+    if (flags & AirwayFlag::Irregular)
+        area = AirwaySize(2, a);
+    return area;
+}
+
+// The flow meaning of channel c's name.
+StationFlow channelFlow(int s, int c) {
+    std::string kind = StationChannelName(s, c);
+    std::transform(kind.begin(), kind.end(), kind.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    if (kind == "QUANTITY")
+        return StationFlow::Quantity;
+    if (kind == "VELOCITY")
+        return StationFlow::Velocity;
+    if (kind == "PRESSURE")
+        return StationFlow::Pressure;
+    return StationFlow::None;
+}
+
+MeasuredEnds endsOf(int a) {
+    return {AirwayStart(1, a), AirwayStart(2, a), AirwayStart(3, a),
+            AirwayEnd(1, a),   AirwayEnd(2, a),   AirwayEnd(3, a)};
+}
+
+// -1 where airway a now runs against the direction its station measures along, else 1.
+int measuredSense(int a) {
+    const MeasuredEnds ends = endsOf(a);
+    const auto [it, first] = MeasuredDirections.try_emplace(AirwayNumber(a), ends);
+    if (first || it->second == ends)
+        return 1;
+    if (MeasuredEnds{ends[3], ends[4], ends[5], ends[0], ends[1], ends[2]} == it->second)
+        return -1;
+    it->second = ends;
+    return 1;
+}
+
+} // namespace
+
+StationFlow StationFlowKind(int s) {
+    if (!StationName.InBounds(s))
+        return StationFlow::None;
+    const StationFlow first = channelFlow(s, 1);
+    if (StationUpdateFlow(s) != 0 && first != StationFlow::None)
+        return first;
+    for (int c = 1; c <= StationChannels; ++c)
+        if (channelFlow(s, c) != StationFlow::None)
+            return StationFlow::Release;
+    return StationFlow::None;
+}
+
+// A reading that cannot give a real flow the model can hold (a pressure without a positive resistance or
+// below zero, a product beyond the single range) leaves the flow as it is.
+void ApplyStationFlow(int a, StationFlow kind) {
+    if (kind == StationFlow::None)
+        return;
+    if (kind == StationFlow::Release) {
+        AirwayFlags(a) &= ~AirwayFlag::FixedFlow;
+        return;
+    }
+    const int s = AirwayStation(a);
+    const double v = static_cast<double>(StationReading(s, 1)) * StationFactor(s, 1);
+    double flow = v; // m³/s
+    if (kind == StationFlow::Velocity) {
+        flow = v * crossSection(a);
+    } else if (kind == StationFlow::Pressure) {
+        const double r = AirwayResistance(a);
+        flow = r > 0 && v >= 0 ? std::sqrt(v / r) : NAN;
+    }
+    if (std::fabs(flow) <= FLT_MAX)
+        AirwayFlow(a) = static_cast<float>(flow == 0 ? 0 : flow * measuredSense(a));
+    if (v != 0)
+        AirwayFlags(a) |= AirwayFlag::FixedFlow;
+    else
+        AirwayFlags(a) &= ~AirwayFlag::FixedFlow;
+}
+
+void ApplyStationFlows() {
+    std::array<StationFlow, MaxStations + 1> kinds{};
+    for (int s = 1; s <= MaxStations; ++s)
+        kinds[static_cast<size_t>(s)] = StationFlowKind(s);
+    for (int a = 1; a <= AirwayCount; ++a) {
+        const int s = AirwayStation(a);
+        if (AirwayFlags(a) != 0 && s >= 1 && s <= MaxStations)
+            ApplyStationFlow(a, kinds[static_cast<size_t>(s)]);
+    }
+}
