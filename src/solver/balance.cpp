@@ -283,8 +283,8 @@ std::vector<double> flowsOf(const std::vector<AirwayState> &state) {
 // that looks converged certified from the true laws.
 class Balancing {
 public:
-    Balancing(bool wholeNetworkFirst, bool resultsStood)
-        : wholeNetworkFirst_(wholeNetworkFirst), resultsStood_(resultsStood), n_(AirwayCount),
+    Balancing(bool wholeNetworkFirst, bool fromResults)
+        : wholeNetworkFirst_(wholeNetworkFirst), fromResults_(fromResults), n_(AirwayCount),
           state_(n_ + 1, AirwayState{0.0, 0.0}), meshes_(freeMeshes()) {
         laws_.Take();
         for (int a = 1; a <= n_; ++a)
@@ -302,7 +302,7 @@ public:
 
     void Run() {
         mayBound_ = wholeNetworkFirst_;
-        if (wholeNetworkFirst_ && resultsStood_ && alreadyBalanced()) {
+        if (wholeNetworkFirst_ && fromResults_ && takenOnFromResults()) {
             for (int a = 1; a <= n_; ++a)
                 AirwayFlow(a) = static_cast<float>(state_[a].flow);
             return;
@@ -383,19 +383,22 @@ private:
         }
         return *junctions_;
     }
-    // Flows that the last run found balanced, with nothing it reads changed since (a run again, readings
-    // that changed nothing), need neither a solve nor a sweep: one correction from the laws as they are now
-    // is taken, and the flows it leaves are certified. Flows that are all 0 are never balanced, and rings
-    // of negligible airways take their split from the solve.
-    bool alreadyBalanced() {
+    // Flows of results that are current (a run again, readings that changed nothing) need neither a solve nor
+    // a sweep: one correction from the laws as they are now is taken, and the flows it leaves are certified.
+    // Flows that are all 0 are never balanced, and rings of negligible airways take their split from the
+    // solve.
+    bool takenOnFromResults() {
         if (std::all_of(state_.begin(), state_.end(), [](const AirwayState &s) { return s.flow == 0; }))
             return false;
-        std::vector<double> flow = flowsOf(state_), step;
-        CertifyBalance(flow, &step, &correction());
+        std::vector<double> flow = flowsOf(state_), step(flow.size(), 0.0), slope;
+        MeshCorrection &run = correction();
+        if (!run.Evaluate(flow) || !run.StepSlopes(floorFlow_, slope) || !run.Factorize(slope) ||
+            !run.Solve(step))
+            return false;
         carryThroughMeshes(meshes_, step);
         for (int a = 1; a <= n_; ++a)
             flow[a] += step[a];
-        const BalanceCertificate c = CertifyBalance(flow, nullptr, &correction());
+        const BalanceCertificate c = CertifyBalance(flow, nullptr, &run);
         if (!c.balanced || c.ringsOfTies)
             return false;
         for (int a = 1; a <= n_; ++a)
@@ -595,7 +598,7 @@ private:
     }
 
     const bool wholeNetworkFirst_;
-    const bool resultsStood_; // the last run ended balanced and nothing has changed the network since
+    const bool fromResults_; // the last run ended balanced and nothing has changed the network since
     const int n_;
     // Flows are kept in double while balancing so that the node balance holds to the last digit of a single.
     std::vector<AirwayState> state_;
@@ -639,16 +642,16 @@ SweepStop SweepStopRule(double solveBound, double movedSinceSolve, double estima
 
 namespace {
 
-void balance(bool wholeNetworkFirst, bool resultsStood) {
+void balance(bool wholeNetworkFirst, bool fromResults) {
     LastBalance = BalanceOutcome{};
     SimUi().ShowBalanceLabels();
-    Balancing(wholeNetworkFirst, resultsStood).Run();
+    Balancing(wholeNetworkFirst, fromResults).Run();
 }
 
 } // namespace
 
-void BalanceAirflows(bool resultsStood) {
-    balance(true, resultsStood);
+void BalanceAirflows(bool fromResults) {
+    balance(true, fromResults);
 }
 
 void BalanceBySweeps() {

@@ -39,9 +39,10 @@ extern BalanceOutcome LastBalance;
 // Asks whether to go on after every MaxIterations sweeps without convergence (first trying the
 // certification where a fan works on a rising piece of its curve). A MaxError below what single-precision
 // flows hold is raised to that floor. Flows that run away end it at once, unconverged, and are not kept.
-// Where the last run ended balanced and nothing has changed the network since (resultsStood), its flows
-// are first taken one correction on and certified, and need neither a solve nor a sweep when they pass.
-void BalanceAirflows(bool resultsStood = false);
+// Where the results are current (fromResults: the last run ended balanced and nothing has changed since),
+// its flows are first taken one correction on and certified, and need neither a solve nor a sweep when they
+// pass.
+void BalanceAirflows(bool fromResults = false);
 // The sweeps alone from the previous flows: BalanceAirflows without its whole-network solve, with the same
 // questions and the same certification; sent to it where the error the sweeps' changes leave, estimated
 // from how they shrink, is within half of MaxError.
