@@ -197,14 +197,14 @@ private:
             term[i] = termOf(branches_[i].airway, least_[i], rho_[i], region, theta);
             total += term[i].Deficit(region);
         }
-        std::vector<std::pair<int, Term>> rings;
+        std::vector<std::pair<const JunctionNumbering::Ring *, Term>> rings;
         for (const JunctionNumbering::Ring &ring : numbering_.rings) {
             const int a = ring.airways.front().first;
             if (belowArithmetic(ring, region))
                 continue; // any circulation meets its laws as far as they can be told: the one it has is kept
             const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
             const Term t = termOf(a, over.leastSlope, std::fabs(correction_.RingResidual(a)), region, theta);
-            rings.emplace_back(a, t);
+            rings.emplace_back(&ring, t);
             total += t.Deficit(region);
         }
         if (!std::isfinite(total))
@@ -221,7 +221,8 @@ private:
                 reach_[branches_[i].airway] = term[i].Reach(total, enough);
                 held += rho_[i] * reach_[branches_[i].airway];
             }
-        for (const auto &[a, t] : rings) {
+        for (const auto &[ring, t] : rings) {
+            const int a = ring->airways.front().first;
             reach_[a] = t.Reach(total, enough);
             held += t.rho * reach_[a];
         }
@@ -233,19 +234,23 @@ private:
             atJunction[b.start] += reach_[b.airway];
             atJunction[b.end] += reach_[b.airway];
         }
-        for (const auto &[a, t] : rings) {
-            atJunction[std::abs(AirwayStartNode(a))] += reach_[a];
-            atJunction[std::abs(AirwayEndNode(a))] += reach_[a];
-        }
+        // A tie carries what balances its child junction; a ring's circulation enters each junction as it
+        // leaves it, so the ties' reach is summed without the rings' closing airways, and each ring's
+        // circulation is added to the ties it runs along.
         for (auto tie = numbering_.ties.rbegin(); tie != numbering_.ties.rend(); ++tie) {
-            const int a = tie->airway;
-            reach_[a] = atJunction[tie->child];
+            reach_[tie->airway] = atJunction[tie->child];
+            atJunction[tie->parent] += reach_[tie->airway];
+        }
+        for (const auto &[ring, t] : rings)
+            for (std::size_t k = 1; k < ring->airways.size(); ++k)
+                reach_[ring->airways[k].first] += reach_[ring->airways.front().first];
+        for (const JunctionNumbering::Tie &tie : numbering_.ties) {
+            const int a = tie.airway;
             if (!(reach_[a] <= enough)) {
                 const LawOver over = laws_.Over(a, flow_[a] - region, flow_[a] + region);
                 reach_[a] =
                     std::min(reach_[a], termOf(a, over.leastSlope, 0.0, region, theta).Reach(total, enough));
             }
-            atJunction[tie->parent] += reach_[a];
         }
         double bound = 0;
         for (const int a : numbering_.freeAirways)

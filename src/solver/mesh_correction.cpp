@@ -161,7 +161,9 @@ bool MeshCorrection::StepSlopes(double floorFlow, std::vector<double> &slope) co
     bool level = false;
     for (std::size_t i = 0; i < numbering_.branches.size(); ++i) {
         const int a = numbering_.branches[i].airway;
-        slope[i] = std::max(law_[a].slope, 2 * laws_.Resistance(a) * floorFlow);
+        // A fan whose rise outweighs its friction weighs by the size of its slope: a step that takes its own
+        // slope corrects for it from there (TakeSlopes).
+        slope[i] = std::max(std::fabs(law_[a].slope), 2 * laws_.Resistance(a) * floorFlow);
         if (!std::isfinite(slope[i]))
             return false;
         steepest = std::max(steepest, slope[i]);

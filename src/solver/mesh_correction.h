@@ -44,9 +44,10 @@ public:
     double PressureAt(int v) const { return potential_[static_cast<std::size_t>(v)]; }
 
     // After Evaluate: the slopes (Pa per m³/s, by branch) a step takes, the laws' own held above the
-    // friction's at floorFlow (m³/s) so that the system stays positive definite; a branch whose law gives no
-    // slope at all (a fan without resistance on a level or rising run of its curve) takes a tiny share of
-    // the steepest. False where a slope is not finite or none is positive.
+    // friction's at floorFlow (m³/s) so that the system stays positive definite, a fan's whose rise outweighs
+    // its friction by its size; a branch whose law gives no slope at all (a fan without resistance on a level
+    // run of its curve) takes a tiny share of the steepest. False where a slope is not finite or none is
+    // positive.
     bool StepSlopes(double floorFlow, std::vector<double> &slope) const;
     // Factorises the system with each branch's slope (Pa per m³/s, by branch: positive and finite); false
     // where it cannot be.

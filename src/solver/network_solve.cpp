@@ -290,7 +290,7 @@ public:
             q[a] = flow_[a];
             largestFlow_ = std::max(largestFlow_, std::fabs(q[a]));
         }
-        double lastStep = std::numeric_limits<double>::infinity();
+        lastStep_ = std::numeric_limits<double>::infinity();
         int stalled = 0;
         for (;;) {
             if (RunState == 255) {
@@ -324,10 +324,10 @@ public:
             // Near the solution each step squares the error; small steps that stop shrinking are rounding,
             // which the sweeps finish.
             const bool small = largestStep <= 1e-11 * largestFlow_;
-            stalled = t == 1 && small && largestStep > lastStep / 2 ? stalled + 1 : 0;
+            stalled = t == 1 && small && largestStep > lastStep_ / 2 ? stalled + 1 : 0;
             if (stalled == 2)
                 break;
-            lastStep = largestStep;
+            lastStep_ = largestStep;
         }
         if (result.steps == 0)
             return result;
@@ -340,9 +340,13 @@ public:
 private:
     // The tolerance, raised to what single-precision flows hold at the largest flow.
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
-    // m³/s: the flow below which a step takes friction's slope as at that flow; far below it where the
-    // solve polishes flows it has found, so that the flows of stagnant airways settle too.
-    double stepFloor() const { return (polish_ > 0 ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance()); }
+    // m³/s: the flow below which a step takes friction's slope as at that flow; far below it once the steps
+    // change no flow by more than the tolerance, and where the solve polishes flows it has found, so that
+    // the flows of stagnant airways settle too.
+    double stepFloor() const {
+        const bool near = polish_ > 0 || lastStep_ <= tolerance();
+        return (near ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance());
+    }
 
     // Each airway of the rings once, between the unknowns of the rings' own system: every junction of the
     // rings but the top of each web of them, where its rings meet the rest of its group; and the ties of
@@ -551,6 +555,7 @@ private:
     const std::vector<Ring> &rings_ = numbering_.rings;
     const std::vector<int> &freeAirways_ = numbering_.freeAirways;
     double largestFlow_ = 0;          // m³/s, of the flows the next step starts from
+    double lastStep_ = 0;             // m³/s, the largest change of the last step taken
     double floorFlow_ = 0;            // m³/s, below which friction is linearised as at it
     std::vector<double> slope_;       // Pa per m³/s, by branch
     std::vector<std::size_t> rising_; // branches of fans whose rise outweighs their friction
