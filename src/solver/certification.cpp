@@ -360,35 +360,13 @@ private:
                 slope[i] = least_[i];
             }
         }
-        JunctionSystem &system = correction_.System();
         // This factor weighs the least slopes, not a step's: no correction is to take it.
         const bool factored = correction_.Factorize(slope);
+        Eigen::MatrixXd spanned;
+        const bool spans = factored && correction_.Span(rising, spanned);
         correction_.Forget();
-        if (!factored)
+        if (!spans)
             return std::nullopt;
-        const int unknowns = numbering_.unknowns;
-        std::vector<Eigen::VectorXd> spread(static_cast<std::size_t>(k));
-        for (int j = 0; j < k; ++j) {
-            const JunctionNumbering::Branch &b = branches_[rising[j]];
-            Eigen::VectorXd column = Eigen::VectorXd::Zero(unknowns);
-            if (b.from >= 0)
-                column[b.from] += 1;
-            if (b.to >= 0)
-                column[b.to] -= 1;
-            if (unknowns > 0 && !system.Solve(column, spread[j]))
-                return std::nullopt;
-            if (unknowns == 0)
-                spread[j] = column;
-        }
-        auto dropAcross = [&](const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure) {
-            if (b.from == -2)
-                return 0.0;
-            return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
-        };
-        Eigen::MatrixXd spanned(k, k);
-        for (int i = 0; i < k; ++i)
-            for (int j = 0; j < k; ++j)
-                spanned(i, j) = dropAcross(branches_[rising[i]], spread[j]);
         // The meshes' matrix with the fans' slopes scaled by 1/theta (and what the floor added taken off)
         // is positive definite exactly when this is.
         auto holds = [&](double theta) {

@@ -51,13 +51,7 @@ MeshCorrection::MeshCorrection(const JunctionNumbering &numbering, const AirwayL
 // in the order they joined it; walked from the surface, then from every junction not yet reached.
 void MeshCorrection::walkForest() {
     const int nodes = NodeCount;
-    int surface = 0;
-    for (int a = 1; a <= AirwayCount && surface == 0; ++a) {
-        if (AirwayStartKey(a) == SurfaceNodeKey)
-            surface = std::abs(AirwayStartNode(a));
-        else if (AirwayEndKey(a) == SurfaceNodeKey)
-            surface = std::abs(AirwayEndNode(a));
-    }
+    const int surface = SurfaceJunction();
     DisjointSets forest(nodes);
     struct Joined {
         int start, end, airway;
@@ -215,15 +209,9 @@ bool MeshCorrection::Respond(std::size_t branch, std::vector<double> &dq) {
     return solved;
 }
 
-bool MeshCorrection::TakeSlopes(const std::vector<std::size_t> &which, const std::vector<double> &slope) {
-    taken_.clear();
-    const std::vector<double> &factored = FactoredSlopes();
-    const int k = static_cast<int>(which.size());
-    const int unknowns = numbering_.unknowns;
-    if (k == 0 || factored.size() != numbering_.branches.size())
-        return false;
+bool MeshCorrection::Span(const std::vector<std::size_t> &which, Eigen::MatrixXd &spanned) {
+    const int k = static_cast<int>(which.size()), unknowns = numbering_.unknowns;
     spread_.assign(static_cast<std::size_t>(k), Eigen::VectorXd());
-    Eigen::MatrixXd capacitance(k, k);
     for (int j = 0; j < k; ++j) {
         const JunctionNumbering::Branch &b = numbering_.branches[which[j]];
         Eigen::VectorXd column = Eigen::VectorXd::Zero(unknowns);
@@ -236,15 +224,26 @@ bool MeshCorrection::TakeSlopes(const std::vector<std::size_t> &which, const std
         if (unknowns == 0)
             spread_[j] = column;
     }
-    auto across = [&](std::size_t i, const Eigen::VectorXd &pressure) {
-        const JunctionNumbering::Branch &b = numbering_.branches[i];
-        if (b.from == -2)
-            return 0.0;
-        return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
-    };
+    spanned.resize(k, k);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j)
-            capacitance(i, j) = across(which[i], spread_[j]);
+            spanned(i, j) = across(numbering_.branches[which[i]], spread_[j]);
+    return true;
+}
+
+double MeshCorrection::across(const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure) {
+    if (b.from == -2)
+        return 0.0;
+    return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
+}
+
+bool MeshCorrection::TakeSlopes(const std::vector<std::size_t> &which, const std::vector<double> &slope) {
+    taken_.clear();
+    const std::vector<double> &factored = FactoredSlopes();
+    const int k = static_cast<int>(which.size());
+    Eigen::MatrixXd capacitance;
+    if (k == 0 || factored.size() != numbering_.branches.size() || !Span(which, capacitance))
+        return false;
     for (int j = 0; j < k; ++j) {
         const double base = factored[which[j]], g = slope[j];
         if (!(g != 0) || !std::isfinite(g))
@@ -285,11 +284,6 @@ bool MeshCorrection::solveFor(const std::vector<double> &residual, std::vector<d
     pressure_.setZero(numbering_.unknowns);
     if (numbering_.unknowns > 0 && !system_.Solve(rhs_, pressure_))
         return false;
-    auto across = [&](const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure) {
-        if (b.from == -2)
-            return 0.0;
-        return (b.from >= 0 ? pressure[b.from] : 0.0) - (b.to >= 0 ? pressure[b.to] : 0.0);
-    };
     // What the taken slopes take out of the factor's pressures (Woodbury's correction).
     Eigen::VectorXd taken;
     if (k > 0) {

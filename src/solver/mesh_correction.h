@@ -57,6 +57,10 @@ public:
     const std::vector<double> &FactoredSlopes() const;
     // The factor that stands is not one a correction may take (it weighs something else).
     void Forget() { factored_.clear(); }
+    // With the factor that stands: for the branches `which`, each one's column of the factor's inverse (the
+    // junction pressures a unit of flow through it drives), and the matrix of the drops those pressures make
+    // across each of them. False where the system cannot be solved.
+    bool Span(const std::vector<std::size_t> &which, Eigen::MatrixXd &spanned);
     // Takes for the branches `which` the slopes `slope` (Pa per m³/s, by their place in `which`; negative
     // where a fan's rise outweighs its friction) in place of the factor's in the solves while the factor
     // stands, as a small correction of it: the solves are then Newton's own. False, and nothing taken, where
@@ -74,10 +78,11 @@ public:
     // i drives round the network, each other branch taking its share by its weight: a circulation through
     // the branch that the rest of the network carries as freely as it can.
     bool Respond(std::size_t i, std::vector<double> &dq);
-    JunctionSystem &System() { return system_; }
 
 private:
     void walkForest();
+    // Pa: the drop of the pressures (by unknown) across branch b.
+    static double across(const JunctionNumbering::Branch &b, const Eigen::VectorXd &pressure);
     bool solveFor(const std::vector<double> &residual, std::vector<double> &dq);
 
     const JunctionNumbering &numbering_;

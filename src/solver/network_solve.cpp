@@ -176,13 +176,7 @@ private:
     std::vector<int> numberUnknowns(DisjointSets &groups, DisjointSets &parts,
                                     const std::vector<uint8_t> &used) {
         const int nodes = NodeCount;
-        int surface = 0;
-        for (int a = 1; a <= AirwayCount && surface == 0; ++a) {
-            if (AirwayStartKey(a) == SurfaceNodeKey)
-                surface = std::abs(AirwayStartNode(a));
-            else if (AirwayEndKey(a) == SurfaceNodeKey)
-                surface = std::abs(AirwayEndNode(a));
-        }
+        const int surface = SurfaceJunction();
         std::vector<int> reference(nodes + 1, 0); // per part's representative: the group held at 0
         if (surface > 0 && used[surface])
             reference[parts.Find(surface)] = groups.Find(surface);
@@ -669,6 +663,16 @@ std::vector<uint8_t> NegligibleAirways(const std::vector<SolveRole> &role) {
 
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role) {
     return Numberer(role).Build();
+}
+
+int SurfaceJunction() {
+    for (int a = 1; a <= AirwayCount; ++a) {
+        if (AirwayStartKey(a) == SurfaceNodeKey)
+            return std::abs(AirwayStartNode(a));
+        if (AirwayEndKey(a) == SurfaceNodeKey)
+            return std::abs(AirwayEndNode(a));
+    }
+    return 0;
 }
 
 std::vector<SolveRole> RolesOfCorrectedMeshes() {

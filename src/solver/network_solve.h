@@ -70,6 +70,8 @@ struct JunctionNumbering {
     std::vector<std::pair<int, int>> links; // the unknowns each branch joins (none to itself)
 };
 JunctionNumbering NumberJunctions(const std::vector<SolveRole> &role);
+// The junction (node number) of the surface, where the network's free airways meet it; 0 where none does.
+int SurfaceJunction();
 // Each airway's role (by slot) as the meshes formed last give it: the airways of every corrected mesh free,
 // its first the chord; every other airway known.
 std::vector<SolveRole> RolesOfCorrectedMeshes();
