@@ -25,6 +25,7 @@
 #include "solver/simulation_ui.h"
 
 #include "answer_no.h"
+#include "bench_mines.h"
 #include "level_without_resistance.h"
 
 #include <QLineEdit>
@@ -46,15 +47,18 @@ namespace {
 // junction; any other count, a generated panel mine of about that many.
 constexpr int GridMineAirways = 32304;
 
-// Argument 1 of the main-window benchmarks: the mine's size, or the grid mine with a level typed without
-// resistance.
+// Argument 1 of the main-window benchmarks: the mine's size, the grid mine with a level typed without
+// resistance, or the mine of 30,000 airways 70 % of them leakage.
 constexpr int GridWithLevelWithoutResistance = GridMineAirways + 1;
+constexpr int LeakyMineAirways = 30001;
 
 void generateMine(int airways) {
     if (airways == GridMineAirways || airways == GridWithLevelWithoutResistance) {
         GenerateGridMine(6, 50, 2, 2026);
         if (airways == GridWithLevelWithoutResistance)
             TypeLevelWithoutResistance(3);
+    } else if (airways == LeakyMineAirways) {
+        BuildBenchMineNetwork(LeakyMine);
     } else {
         GenerateMultiLevelMine(airways, 2026);
     }
@@ -249,12 +253,12 @@ void BM_BulkEditThroughMainWindow(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(BM_F12ThroughMainWindow)
-    ->ArgsProduct({{0, 1}, {17486, 30000, GridMineAirways, GridWithLevelWithoutResistance}})
+    ->ArgsProduct({{0, 1}, {17486, 30000, LeakyMineAirways, GridMineAirways, GridWithLevelWithoutResistance}})
     ->ArgNames({"main window", "airways"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 BENCHMARK(BM_F12AgainThroughMainWindow)
-    ->ArgsProduct({{17486, 30000, GridMineAirways, GridWithLevelWithoutResistance}})
+    ->ArgsProduct({{17486, 30000, LeakyMineAirways, GridMineAirways, GridWithLevelWithoutResistance}})
     ->ArgNames({"airways"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

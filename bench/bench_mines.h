@@ -12,8 +12,8 @@
 
 enum BenchMine { PanelMine, LeakyMine, GeneratedMine, GridMine, GridWithLevelTypedAt1e10 };
 
-inline void BuildBenchMine(int which) {
-    SetFreshDefaults();
+// The mine's network alone, in the settings as they stand.
+inline void BuildBenchMineNetwork(int which) {
     switch (which) {
     case PanelMine:
         GenerateMultiLevelMine(30000, 2026);
@@ -32,4 +32,9 @@ inline void BuildBenchMine(int which) {
             TypeLevelWithoutResistance(3);
         break;
     }
+}
+
+inline void BuildBenchMine(int which) {
+    SetFreshDefaults();
+    BuildBenchMineNetwork(which);
 }

@@ -28,6 +28,9 @@ constexpr double CertifiedShare = 0.5;
 // a curve nearby drops out), where the flows lie near enough the balance to be bounded in it.
 constexpr double RegionShrink = 64;
 constexpr int Regions = 3;
+// How far beyond the region a bound may lie for a smaller region still to be tried: only the least slopes
+// of airways whose flows lie within the region of zero or of a joint come nearer the true ones there.
+constexpr double NearRegion = 4;
 // 2(√2 - 1), rounded down: the chord of Q|Q| from q over any distance has a slope of at least this share of
 // |q| (its least, where the chord ends at -(√2 - 1) q on the other side of 0).
 constexpr double ChordShare = 0.828;
@@ -45,7 +48,7 @@ constexpr double PressureRounding = 1e-14;
 // Passes of the junctions' balances over the branches' reach.
 constexpr int GroupPasses = 4;
 // Of the region, a reach so far within it that a closer bound would change no verdict.
-constexpr double RegionShare = 1e-3;
+constexpr double RegionShare = 0.05;
 // Newton's steps that find the largest distance at which a term reaches the bound's sum.
 constexpr int RootSteps = 60;
 
@@ -80,8 +83,11 @@ struct Term {
         // From above, where every other term is at most a third of the cube's, Newton's steps on the convex
         // cubic come down to its largest root and stay above it.
         auto excess = [&](double t) { return ((halfR * t + cPrime) * t - rho) * t - total; };
-        double t = std::max(
-            {std::cbrt(3 * total / halfR), std::sqrt(3 * rho / halfR), 3 * std::fabs(cPrime) / halfR});
+        // From the quadratic's reach where that is less (the cubic's own, if it lies below it, is then no
+        // closer), but never where the cubic still curves down.
+        const double convex = 3 * std::fabs(cPrime) / halfR;
+        double t = std::max(convex, std::min(reach, std::max({std::cbrt(3 * total / halfR),
+                                                              std::sqrt(3 * rho / halfR), convex})));
         for (int k = 0; k < RootSteps && std::isfinite(t); ++k) {
             const double e = excess(t), slope = (3 * halfR * t + 2 * cPrime) * t - rho;
             if (!(e > 0) || !(slope > 0))
@@ -128,6 +134,10 @@ public:
                 c.balanced = true;
                 break;
             }
+            // A bound well beyond the region is no nearer in a smaller one; a region that holds a step, an end or
+            // a fold of a curve gives none, and a smaller one may not hold it.
+            if (std::isfinite(proof.bound) && proof.bound > NearRegion * region)
+                break;
         }
         if (out)
             *out = std::move(dq);

@@ -24,7 +24,9 @@ namespace {
 constexpr int MostSteps = 60;
 // Of the flow below which friction's slope is held, the part a polish holds it at: a stagnant airway's flow
 // is then taken at its own slope unless it lies far below every flow the tolerance sees.
-constexpr double PolishFloorShare = 1e-6;
+constexpr double PolishFloorShare = 1e-3;
+// Of the last step's largest change, the flow below which the next step holds friction's slope.
+constexpr double FloorFollowsStep = 1e-3;
 // Of the largest resistance in a cluster of airways, the resistance at or above which the first airway
 // that leads out of it must lie for the cluster to be negligible: its airways then join their junctions
 // into one unknown, as airways without resistance, so that no slope of the system is too small beside the
@@ -334,12 +336,15 @@ public:
 private:
     // The tolerance, raised to what single-precision flows hold at the largest flow.
     double tolerance() const { return std::max(tolerance_, FlowErrorFloor(largestFlow_)); }
-    // m³/s: the flow below which a step takes friction's slope as at that flow; far below it once the steps
-    // change no flow by more than the tolerance, and where the solve polishes flows it has found, so that
-    // the flows of stagnant airways settle too.
+    // m³/s: the flow below which a step takes friction's slope as at that flow. Held at the tolerance's floor
+    // while the steps are large, it follows them down as they shrink (a thousandth of the last), so that the
+    // flows of stagnant airways settle at their own slopes once the rest have; far below it where the solve
+    // polishes flows it has found.
     double stepFloor() const {
-        const bool near = polish_ > 0 || lastStep_ <= tolerance();
-        return (near ? PolishFloorShare : 1.0) * SlopeFloorFlow(tolerance());
+        const double floor = SlopeFloorFlow(tolerance());
+        if (polish_ > 0)
+            return PolishFloorShare * floor;
+        return std::min(floor, std::max(PolishFloorShare * floor, FloorFollowsStep * lastStep_));
     }
 
     // Each airway of the rings once, between the unknowns of the rings' own system: every junction of the
