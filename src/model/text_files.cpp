@@ -204,6 +204,14 @@ bool IsNumber(std::string_view text) {
     return !text.empty() && scanNumber(text, v) == text.size();
 }
 
+std::optional<double> NumberIn(std::string_view text) {
+    text = trimBlanks(text);
+    double v = 0;
+    if (text.empty() || scanNumber(text, v) != text.size())
+        return std::nullopt;
+    return v;
+}
+
 bool HoldsNoNumber(std::string_view text) {
     text = trimBlanks(text);
     double v = 0;
@@ -388,6 +396,19 @@ void AppendNumberText(std::string &out, float x, char separator) {
 }
 void AppendNumberText(std::string &out, double x, char separator) {
     appendGeneral(out, x, 15, separator, false);
+}
+void AppendStoredNumber(std::string &out, float x, char separator) {
+    const std::size_t at = out.size();
+    appendGeneral(out, x, 7, separator, false);
+    DecimalDigits quick;
+    // Seven digits that are the value's shortest form read back; the few values that need more get them.
+    for (int digits = 8; digits <= 9 && std::isfinite(x) && !QuickSingleDigits(x, quick); ++digits) {
+        const std::optional<double> back = NumberIn(std::string_view(out).substr(at));
+        if (back && static_cast<float>(*back) == x)
+            return;
+        out.resize(at);
+        appendGeneral(out, x, digits, separator, false);
+    }
 }
 void AppendNumberText(std::string &out, int32_t x) {
     appendInteger(out, x, false);

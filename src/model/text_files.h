@@ -10,6 +10,7 @@ class QFile;
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ bool BooleanValue(std::string_view text);
 // Whether the text is wholly a number as StrictValue reads one (blanks around it allowed): the shape of a
 // measured field.
 bool IsNumber(std::string_view text);
+// The number the whole text is, as StrictValue reads it; none when it is no number.
+std::optional<double> NumberIn(std::string_view text);
 // Whether the text holds nothing but blanks and TABs.
 bool IsBlank(std::string_view text);
 // Whether fields `first` .. of the line split last hold nothing but blanks: a line of a record's shape has
@@ -75,6 +78,9 @@ void AppendNumberText(std::string &out, double x, char separator);
 void AppendNumberText(std::string &out, int32_t x);
 std::string NumberText(float x);
 std::string NumberText(double x);
+// The text form of a single as a file stores it: seven significant digits where they read back as the same
+// single, up to nine where they do not (a whole 33554403 Pa is 3.35544E+07 in seven).
+void AppendStoredNumber(std::string &out, float x, char separator);
 
 // Printed form of a number: a blank before a number that is not negative, a blank after every number,
 // no zero before the decimal separator: " .05 ", "-3 ", " 1E+09 ".

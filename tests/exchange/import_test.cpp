@@ -35,12 +35,12 @@ constexpr const char *Heading =
     "X1\tY1\tZ1\tX2\tY2\tZ2\tQUANTITY\tRESISTANCE\tFAN TYPE\tNO FANS\tBRANCH NAME\t"
     "ENTRY NODE\tEXIT NODE\tHEIGHT\tWIDTH/DIAM\tAirway No";
 
-// One TXT data line from its sixteen fields.
+// One TXT data line from its first fields, the others of its sixteen blank.
 std::string row(std::initializer_list<std::string> fields) {
     std::string line;
     for (const auto &f : fields)
         line += (line.empty() ? "" : "\t") + f;
-    return line;
+    return line + std::string(16 - fields.size(), '\t');
 }
 
 std::string readFile(const std::string &path) {

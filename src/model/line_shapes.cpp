@@ -1,0 +1,431 @@
+#include "model/line_shapes.h"
+
+#include "model/text_files.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace Holds;
+
+constexpr FieldShape FanFileHeadingFields[] = {
+    {"Fan Number", 0}, {"Fan Name", 0}, {"Fan Effective Diameter", 0}, {"capacity", Whole, AnyVersion}};
+constexpr FieldShape FanFilePointHeadingFields[] = {{"Point", 0},
+                                                    {"Static Pressure (Pa)", 0},
+                                                    {"Quantity (m3/s)", 0},
+                                                    {"Efficiency (%)", 0},
+                                                    {"Total Pressure (Pa)", 0}};
+constexpr FieldShape FanFileFanFields[] = {{"fan number", Whole}, {"name", Text}, {"diameter", Number, 2.6f}};
+constexpr FieldShape FanFilePointFields[] = {{"point number", Whole},
+                                             {"static pressure", Number},
+                                             {"quantity", Number},
+                                             {"efficiency", Number},
+                                             {"total pressure", NumberOrBlank}};
+
+constexpr FieldShape NetworkFanFields[] = {
+    {"name", Text}, {"diameter", Number, 3.0f}, {"fan number", Whole, 3.0f}};
+constexpr FieldShape NetworkPointFields[] = {{"point number", Whole},
+                                             {"static pressure", Number},
+                                             {"quantity", Number},
+                                             {"efficiency", Number, 3.0f},
+                                             {"total pressure", Number, 2.4f}};
+
+constexpr FieldShape LevelHeadingFields[] = {{"RL Name", 0}, {"RL Max", 0}, {"RL Min", 0}};
+constexpr FieldShape LevelFields[] = {{"name", Text}, {"RL High", Number}, {"RL Low", Number}};
+constexpr FieldShape FloatingTextFields[] = {{"text", Text}, {"X", Number}, {"Y", Number}, {"Z", Number}};
+
+// The airway record: its heading names fields 1 to 37.
+constexpr FieldShape AirwayRecordFieldShapes[AirwayRecordFields] = {{"Entry Node", Text},
+                                                                    {"Exit Node", Text},
+                                                                    {"Branch Name", Text},
+                                                                    {"Blank", NumberOrBlank},
+                                                                    {"Blank", NumberOrBlank},
+                                                                    {"X1", Number},
+                                                                    {"Y1", Number},
+                                                                    {"Z1", Number},
+                                                                    {"X2", Number},
+                                                                    {"Y2", Number},
+                                                                    {"Z2", Number},
+                                                                    {"Height", Number},
+                                                                    {"Width", Number},
+                                                                    {"Branch Code", Number},
+                                                                    {"Res Type", Number},
+                                                                    {"Shock Type", Number},
+                                                                    {"Wall Type", Number},
+                                                                    {"Wall Factor", Number},
+                                                                    {"Shock Factor", Number},
+                                                                    {"Comment", Text},
+                                                                    {"Resistance", Number},
+                                                                    {"Quantity", Quantity},
+                                                                    {"Fan Number", Number},
+                                                                    {"No of Fans", Number},
+                                                                    {"Length", Number},
+                                                                    {"Pressure", Number, 3.0f},
+                                                                    {"Contaminant", Number, 3.0f},
+                                                                    {"Primary Layer", Number, 3.0f},
+                                                                    {"Second Layer", Number, 3.0f},
+                                                                    {"From Node P", Number, 3.0f},
+                                                                    {"To Node P", Number, 3.0f},
+                                                                    {"Undo No", Number, 3.0f},
+                                                                    {"Airway No", Number, 3.0f},
+                                                                    {"Icon Loc", Number, 3.0f},
+                                                                    {"Remote Station", Number, 3.0f},
+                                                                    {"No Airways", Number, 3.0f},
+                                                                    {"Curve Fraction", Number, 3.0f},
+                                                                    {"Smoke 1", Number, 3.1f},
+                                                                    {"Smoke 2", Number, 3.1f}};
+// The heading has no TAB at its end: the field behind its last name is the first record's when the two
+// lines run together.
+constexpr FieldShape AirwayHeadingFieldShapes[37] = {{"Entry Node", 0},
+                                                     {"Exit Node", 0},
+                                                     {"Branch Name", 0},
+                                                     {"Blank", 0},
+                                                     {"Blank", 0},
+                                                     {"X1", 0},
+                                                     {"Y1", 0},
+                                                     {"Z1", 0},
+                                                     {"X2", 0},
+                                                     {"Y2", 0},
+                                                     {"Z2", 0},
+                                                     {"Height", 0},
+                                                     {"Width", 0},
+                                                     {"Branch Code", 0},
+                                                     {"Res Type", 0},
+                                                     {"Shock Type", 0},
+                                                     {"Wall Type", 0},
+                                                     {"Wall Factor", 0},
+                                                     {"Shock Factor", 0},
+                                                     {"Comment", 0},
+                                                     {"Resistance", 0},
+                                                     {"Quantity", 0},
+                                                     {"Fan Number", 0},
+                                                     {"No of Fans", 0},
+                                                     {"Length", 0},
+                                                     {"Pressure", 0},
+                                                     {"Contaminant", 0},
+                                                     {"Primary Layer", 0},
+                                                     {"Second Layer", 0},
+                                                     {"From Node P", 0},
+                                                     {"To Node P", 0},
+                                                     {"Undo No", 0},
+                                                     {"Airway No", 0},
+                                                     {"Icon Loc", 0},
+                                                     {"Remote Station", 0},
+                                                     {"No Airways", 0},
+                                                     {"Curve Fraction", 0}};
+
+// A table may leave a number's cell blank (0), never a column out.
+constexpr FieldShape TextRowFields[] = {{"X1", NumberOrBlank},
+                                        {"Y1", NumberOrBlank},
+                                        {"Z1", NumberOrBlank},
+                                        {"X2", NumberOrBlank},
+                                        {"Y2", NumberOrBlank},
+                                        {"Z2", NumberOrBlank},
+                                        {"QUANTITY", NumberOrBlank},
+                                        {"RESISTANCE", NumberOrBlank},
+                                        {"FAN TYPE", WholeOrBlank},
+                                        {"NO FANS", WholeOrBlank},
+                                        {"BRANCH NAME", Text},
+                                        {"ENTRY NODE", Text},
+                                        {"EXIT NODE", Text},
+                                        {"HEIGHT", NumberOrBlank},
+                                        {"WIDTH/DIAM", NumberOrBlank},
+                                        {"Airway No", Text},
+                                        {"Branch Code", WholeOrBlank, AnyVersion},
+                                        {"Pressure", NumberOrBlank, AnyVersion}};
+// The program's own export names two more columns in its heading: its rows hold them.
+constexpr FieldShape ExportedRowFields[] = {
+    {"X1", NumberOrBlank},       {"Y1", NumberOrBlank},         {"Z1", NumberOrBlank},
+    {"X2", NumberOrBlank},       {"Y2", NumberOrBlank},         {"Z2", NumberOrBlank},
+    {"QUANTITY", NumberOrBlank}, {"RESISTANCE", NumberOrBlank}, {"FAN TYPE", WholeOrBlank},
+    {"NO FANS", WholeOrBlank},   {"BRANCH NAME", Text},         {"ENTRY NODE", Text},
+    {"EXIT NODE", Text},         {"HEIGHT", NumberOrBlank},     {"WIDTH/DIAM", NumberOrBlank},
+    {"Airway No", Text},         {"Branch Code", Whole},        {"Pressure", Number}};
+
+constexpr FieldShape StationLineFields[] = {
+    {"station", Number},    {"date", Text},         {"time", Text},         {"channel 1", Reading},
+    {"channel 2", Reading}, {"channel 3", Reading}, {"channel 4", Reading}, {"channel 5", Reading}};
+
+constexpr FieldShape ListLevelFields[] = {{"name", Quoted}, {"RL High", Number}, {"RL Low", Number}};
+// Fields 1 to 26 of the record line, then three items that are dropped.
+constexpr FieldShape ListAirwayFields[] = {{"Entry Node", Quoted},
+                                           {"Exit Node", Quoted},
+                                           {"Branch Name", Quoted},
+                                           {"key", Number},
+                                           {"key", Number},
+                                           {"X1", Number},
+                                           {"Y1", Number},
+                                           {"Z1", Number},
+                                           {"X2", Number},
+                                           {"Y2", Number},
+                                           {"Z2", Number},
+                                           {"Height", Number},
+                                           {"Width", Number},
+                                           {"Branch Code", Number},
+                                           {"Res Type", Number},
+                                           {"Shock Type", Number},
+                                           {"Wall Type", Number},
+                                           {"Wall Factor", Number},
+                                           {"Shock Factor", Number},
+                                           {"Comment", Quoted},
+                                           {"Resistance", Number},
+                                           {"Quantity", Number},
+                                           {"Fan Number", Number},
+                                           {"No of Fans", Number},
+                                           {"Length", Number},
+                                           {"Pressure", Number},
+                                           {"dropped", Number, AnyVersion},
+                                           {"dropped", Number, AnyVersion},
+                                           {"dropped", Number, AnyVersion}};
+constexpr FieldShape ListFanFields[] = {
+    {"name", Quoted},       {"static 1", Number}, {"quantity 1", Number}, {"static 2", Number},
+    {"quantity 2", Number}, {"static 3", Number}, {"quantity 3", Number}, {"static 4", Number},
+    {"quantity 4", Number}, {"static 5", Number}, {"quantity 5", Number}, {"static 6", Number},
+    {"quantity 6", Number}, {"static 7", Number}, {"quantity 7", Number}, {"static 8", Number},
+    {"quantity 8", Number}, {"static 9", Number}, {"quantity 9", Number}, {"static 10", Number},
+    {"quantity 10", Number}};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20))
+            return false;
+    return true;
+}
+
+// An overflow as other writers print it: "INF", "-INF", "1.#INF", "-1.#INF", "Infinity".
+bool isInfinite(std::string_view s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-'))
+        s.remove_prefix(1);
+    return equalNoCase(s, "inf") || equalNoCase(s, "1.#inf") || equalNoCase(s, "infinity");
+}
+
+bool fitsField(const FieldShape &field, FieldForm form, std::string_view text, bool older) {
+    if (older && form == EmptyField)
+        return true;
+    if (field.holds == 0)
+        return trimmed(text) == field.name;
+    return (field.holds & form) != 0;
+}
+
+bool requiredIn(const FieldShape &field, float version) {
+    return version >= field.since;
+}
+
+} // namespace
+
+const LineShape Shapes::FanFileHeading{"heading of the fans", FanFileHeadingFields};
+const LineShape Shapes::FanFilePointHeading{"heading of the curve points", FanFilePointHeadingFields};
+const LineShape Shapes::FanFileFan{"fan line (a fan number, a name and a diameter)", FanFileFanFields};
+const LineShape Shapes::FanFilePoint{
+    "curve point (its number, the static pressure, the quantity, the efficiency and the total pressure)",
+    FanFilePointFields};
+const LineShape Shapes::NetworkFan{"fan line (a name, a diameter and a fan number)", NetworkFanFields};
+const LineShape Shapes::NetworkPoint{
+    "curve point (its number, the static pressure, the quantity, the efficiency and the total pressure)",
+    NetworkPointFields};
+const LineShape Shapes::LevelHeading{"heading of the levels", LevelHeadingFields};
+const LineShape Shapes::Level{"level (a name, an RL High and an RL Low)", LevelFields};
+const LineShape Shapes::FloatingText{"floating text (a text, X, Y and Z)", FloatingTextFields};
+const LineShape Shapes::AirwayHeading{"heading of the airways", AirwayHeadingFieldShapes};
+const LineShape Shapes::AirwayRecord{"whole airway record", AirwayRecordFieldShapes};
+const LineShape Shapes::TextRow{"whole row of the table", TextRowFields};
+const LineShape Shapes::ExportedRow{"whole row of the table", ExportedRowFields};
+const LineShape Shapes::StationLine{"whole station line (a station, a date, a time and five readings)",
+                                    StationLineFields};
+const LineShape Shapes::ListLevel{"level (a quoted name and two numbers)", ListLevelFields};
+const LineShape Shapes::ListAirway{"whole airway record", ListAirwayFields};
+const LineShape Shapes::ListFan{"whole fan (a quoted name and ten points of two numbers)", ListFanFields};
+
+FieldForm FormOf(std::string_view field, double &value) {
+    value = 0;
+    const std::string_view text = trimmed(field);
+    if (text.empty())
+        return EmptyField;
+    if (const std::optional<double> number = NumberIn(text)) {
+        value = *number;
+        return std::isfinite(value) && value == std::trunc(value) ? WholeField : FractionField;
+    }
+    if (isInfinite(text))
+        return InfiniteField;
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return QuotedField;
+    return WordField;
+}
+
+void SplitLine::Split(std::string_view line, float version) {
+    const bool tabs = version > 2.4f;
+    const char separator = tabs ? '\t' : ',';
+    std::size_t pos = 0;
+    count_ = 0;
+    beyond_ = false;
+    for (int i = 1; i <= MaxFields; ++i) {
+        count_ = i;
+        forms_[static_cast<std::size_t>(i)] = 0;
+        const std::size_t next = line.find(separator, pos);
+        if (next == std::string_view::npos) {
+            std::string_view rest = line.substr(pos);
+            if (!tabs && rest.size() > 30)
+                rest = rest.substr(0, 30);
+            fields_[static_cast<std::size_t>(i)] = rest;
+            return;
+        }
+        fields_[static_cast<std::size_t>(i)] = line.substr(pos, next - pos);
+        pos = next + 1;
+    }
+    const char ignored[] = {' ', '\t', separator, 0};
+    beyond_ = line.find_first_not_of(ignored, pos) != std::string_view::npos;
+}
+
+FieldForm SplitLine::Form(int n) {
+    if (n < 1 || n > count_)
+        return EmptyField;
+    const auto i = static_cast<std::size_t>(n);
+    if (forms_[i] == 0)
+        forms_[i] = FormOf(fields_[i], values_[i]);
+    return static_cast<FieldForm>(forms_[i]);
+}
+
+double SplitLine::Value(int n) {
+    if (Form(n) != WholeField && Form(n) != FractionField)
+        return 0;
+    return values_[static_cast<std::size_t>(n)];
+}
+
+int SplitLine::FirstMisfit(const LineShape &shape, float version) {
+    const int size = static_cast<int>(shape.fields.size());
+    for (int n = 1; n <= size; ++n) {
+        const FieldShape &field = shape.fields[static_cast<std::size_t>(n - 1)];
+        const bool older = !requiredIn(field, version);
+        if (n > count_) {
+            if (!older)
+                return n;
+            continue;
+        }
+        // Any text fits a text field: it need not be looked at.
+        if (field.holds == Holds::Text)
+            continue;
+        if (!fitsField(field, Form(n), fields_[static_cast<std::size_t>(n)], older))
+            return n;
+    }
+    for (int n = size + 1; n <= count_; ++n)
+        if (Form(n) != EmptyField)
+            return n;
+    return beyond_ ? MaxFields : 0;
+}
+
+int RequiredFields(const LineShape &shape, float version) {
+    int required = 0;
+    for (const FieldShape &field : shape.fields)
+        required += requiredIn(field, version) ? 1 : 0;
+    return required;
+}
+
+bool SplitLine::Fits(const LineShape &shape, float version) {
+    return FirstMisfit(shape, version) == 0;
+}
+
+std::vector<ListItem> ReadListItems(TextFileReader &in) {
+    std::vector<ListItem> items;
+    std::string line;
+    while (in.ReadLine(line)) {
+        if (trimmed(line).empty())
+            continue;
+        const std::size_t first = items.size();
+        std::size_t i = 0;
+        while (i <= line.size()) {
+            while (i < line.size() && line[i] == ' ')
+                ++i;
+            ListItem item;
+            item.line = in.LinesRead();
+            const std::size_t comma = line.find(',', i);
+            if (i < line.size() && line[i] == '"' && line.find('"', i + 1) != std::string::npos) {
+                // A quoted text ends at its closing quote; only blanks may stand between it and the comma.
+                const std::size_t close = line.find('"', i + 1);
+                item.text = line.substr(i + 1, close - i - 1);
+                const std::size_t after = line.find(',', close);
+                const bool clean =
+                    trimmed(std::string_view(line).substr(
+                                close + 1, (after == std::string::npos ? line.size() : after) - close - 1))
+                        .empty();
+                item.form = clean ? QuotedField : WordField;
+                i = after == std::string::npos ? line.size() + 1 : after + 1;
+            } else {
+                const std::size_t end = comma == std::string::npos ? line.size() : comma;
+                const std::string_view text = trimmed(std::string_view(line).substr(i, end - i));
+                item.text = std::string(text);
+                item.form = FormOf(text, item.value);
+                i = end + 1;
+            }
+            items.push_back(std::move(item));
+        }
+        items[first].startsLine = true;
+        items.back().endsLine = true;
+    }
+    return items;
+}
+
+std::optional<std::size_t> ListRecordAt(const std::vector<ListItem> &items, std::size_t start,
+                                        const LineShape &shape,
+                                        std::initializer_list<const LineShape *> followers) {
+    if (start >= items.size() || !items[start].startsLine)
+        return std::nullopt;
+    std::size_t required = 0;
+    for (const FieldShape &field : shape.fields)
+        if (field.since < AnyVersion)
+            ++required;
+    // Values of the record's kind left over behind it, up to where the next record begins, are its own
+    // doubled or shifted: the record is not whole. As many as a record's but its first are the next record's,
+    // whose first item is lost.
+    const auto begins = [&](std::size_t i) {
+        for (const LineShape *next : followers)
+            if (items[i].startsLine && (next->fields[0].holds & items[i].form) != 0)
+                return true;
+        return false;
+    };
+    const auto followed = [&](std::size_t end) {
+        if (end == items.size() || begins(end) || (shape.fields.back().holds & items[end].form) == 0)
+            return true;
+        std::size_t run = end;
+        while (run < items.size() && run - end < required - 1 && !begins(run))
+            ++run;
+        return run - end >= required - 1;
+    };
+    // The whole record first, then without its optional items.
+    for (const std::size_t length : {shape.fields.size(), required}) {
+        if (start + length > items.size() || !items[start + length - 1].endsLine)
+            continue;
+        bool fits = true;
+        for (std::size_t k = 0; k < length && fits; ++k)
+            fits = (shape.fields[k].holds & items[start + k].form) != 0;
+        if (fits && (followers.size() == 0 || followed(start + length)))
+            return length;
+    }
+    return std::nullopt;
+}
+
+std::size_t NextListRecord(const std::vector<ListItem> &items, std::size_t from,
+                           std::initializer_list<const LineShape *> shapes,
+                           std::initializer_list<const LineShape *> followers) {
+    for (std::size_t i = from; i < items.size(); ++i) {
+        if (!items[i].startsLine)
+            continue;
+        for (const LineShape *shape : shapes)
+            if (ListRecordAt(items, i, *shape, followers))
+                return i;
+    }
+    return items.size();
+}
