@@ -308,6 +308,11 @@ TEST_F(ImportTest, TextRowsWithTextInNumberColumnsAreLeftOutAndListed) {
     EXPECT_EQ(ImportText({row({"5", "0", "-10", "#VALUE!", "0", "-10"})}), ImportOutcome::Unchanged);
     EXPECT_EQ(AirwayCount, 2);
     EXPECT_EQ(AirwayEnd(1, 2), 20);
+    // Without its heading, a first row with text in a number column is a damaged row, not the heading.
+    boxes.Expect(VB::vbOK, "Lines: 1");
+    Import("net.txt",
+           row({"5", "0", "-10", "#VALUE!", "0", "-10"}) + "\r\n" + row({"5", "0", "-10", "30", "0", "-10"}));
+    EXPECT_EQ(AirwayEnd(1, AirwayCount), 30);
     EXPECT_TRUE(boxes.Done());
 }
 

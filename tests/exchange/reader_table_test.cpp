@@ -88,6 +88,14 @@ Lines damaged(Lines l, std::size_t at, Damage d) {
     return l;
 }
 
+// Field n (from 1) of a TAB line replaced.
+void withField(std::string &line, int n, const std::string &value) {
+    std::size_t at = 0;
+    for (int k = 1; k < n; ++k)
+        at = line.find('\t', at) + 1;
+    line.replace(at, line.find('\t', at) - at, value);
+}
+
 // Whether a message names line `line`: "Line 7 (", "Lines 7 to 9", "Lines: 3, 7", "from line 7".
 bool namesLine(const std::string &said, std::size_t line) {
     return std::regex_search(said, std::regex("[Ll]ines?:? (\\d+, )*" + std::to_string(line) + "(\\D|$)"));
@@ -487,6 +495,45 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          },
          [] { return AirwayCount == 3 && AirwayName(1).trimmed() == "Drive 1"; },
          "runs on into the first airway record, which was read from behind it."},
+        {"an airway heading cut right after a separator runs on into the first record, which is read",
+         [](Lines &l) {
+             const std::size_t h = lineStarting(l, "Entry Node");
+             l[h] = "Entry Node\tExit Node\t" + l[h + 1];
+             l.erase(l.begin() + static_cast<long>(h + 1));
+         },
+         [] { return AirwayCount == 3; }, "runs on into the first airway record"},
+        {"a fan line named by a number after a fan without its point 10 is a fan, and that fan is left out",
+         [](Lines &l) {
+             const std::size_t booster = lineStarting(l, "Booster");
+             l.erase(l.begin() + static_cast<long>(booster + 10));
+             l[booster + 10] = "10\t 2 \t 3 ";
+         },
+         [] { return FanName(2).empty() && FanName(3) == "10"; },
+         "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 10 is missing."},
+        {"the levels' heading run on into the first level costs that level, named",
+         [](Lines &l) {
+             const std::size_t h = lineStarting(l, "RL Name");
+             l[h] += l[h + 1];
+             l.erase(l.begin() + static_cast<long>(h + 1));
+         },
+         [] { return LevelName(1) == "900 Level"; }, "it is neither the heading of the levels nor a level"},
+        {"a stored Quantity that is an overflow keeps its airway, with a flow of 0",
+         [](Lines &l) { withField(l[lineStarting(l, "Entry Node") + 1], 22, "INF"); },
+         [] { return AirwayCount == 3 && AirwayFlow(1) == 0; }, "was kept with a flow of 0"},
+        {"a fixed Quantity that is an overflow is damage",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 14, std::to_string(AirwayFlag::Rectangular | AirwayFlag::FixedFlow));
+             withField(line, 22, "-1.#INF");
+         },
+         [] { return AirwayCount == 2; }, "its fixed Quantity is an overflow"},
+        {"a fixed pressure of 33,554,403 Pa reads back as it was stored",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 23, "-1");
+             withField(line, 26, "33554403");
+         },
+         [] { return AirwayPressure(1) == 33554403.0f; }},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");
