@@ -110,8 +110,8 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
         }
         ImportedAirway a;
         for (int k = 0; k < 3; ++k) {
-            reading.Read(a.start[k], [&] { return ImportCoordinate(f(1 + k)); });
-            reading.Read(a.end[k], [&] { return ImportCoordinate(f(4 + k)); });
+            reading.Read(a.start[k], [&] { return ImportCoordinate(f.Value(1 + k)); });
+            reading.Read(a.end[k], [&] { return ImportCoordinate(f.Value(4 + k)); });
         }
         reading.Read(a.flow, [&] { return fromDisplay(f.Value(7), Quantity::Airflow, Value::Flow); });
         reading.Read(a.resistance,

@@ -8,194 +8,88 @@ namespace {
 
 using namespace Holds;
 
+// clang-format off
 constexpr FieldShape FanFileHeadingFields[] = {
     {"Fan Number", 0}, {"Fan Name", 0}, {"Fan Effective Diameter", 0}, {"capacity", Whole, AnyVersion}};
-constexpr FieldShape FanFilePointHeadingFields[] = {{"Point", 0},
-                                                    {"Static Pressure (Pa)", 0},
-                                                    {"Quantity (m3/s)", 0},
-                                                    {"Efficiency (%)", 0},
-                                                    {"Total Pressure (Pa)", 0}};
+constexpr FieldShape FanFilePointHeadingFields[] = {
+    {"Point", 0}, {"Static Pressure (Pa)", 0}, {"Quantity (m3/s)", 0}, {"Efficiency (%)", 0},
+    {"Total Pressure (Pa)", 0}};
 constexpr FieldShape FanFileFanFields[] = {{"fan number", Whole}, {"name", Text}, {"diameter", Number, 2.6f}};
-constexpr FieldShape FanFilePointFields[] = {{"point number", Whole},
-                                             {"static pressure", Number},
-                                             {"quantity", Number},
-                                             {"efficiency", Number},
-                                             {"total pressure", NumberOrBlank}};
+constexpr FieldShape FanFilePointFields[] = {
+    {"point number", Whole}, {"static pressure", Number}, {"quantity", Number}, {"efficiency", Number},
+    {"total pressure", NumberOrBlank}};
 
-constexpr FieldShape NetworkFanFields[] = {
-    {"name", Text}, {"diameter", Number, 3.0f}, {"fan number", Whole, 3.0f}};
-constexpr FieldShape NetworkPointFields[] = {{"point number", Whole},
-                                             {"static pressure", Number},
-                                             {"quantity", Number},
-                                             {"efficiency", Number, 3.0f},
-                                             {"total pressure", Number, 2.4f}};
+constexpr FieldShape NetworkFanFields[] = {{"name", Text}, {"diameter", Number, 3.0f}, {"fan number", Whole, 3.0f}};
+constexpr FieldShape NetworkPointFields[] = {
+    {"point number", Whole}, {"static pressure", Number}, {"quantity", Number}, {"efficiency", Number, 3.0f},
+    {"total pressure", Number, 2.4f}};
 
 constexpr FieldShape LevelHeadingFields[] = {{"RL Name", 0}, {"RL Max", 0}, {"RL Min", 0}};
 constexpr FieldShape LevelFields[] = {{"name", Text}, {"RL High", Number}, {"RL Low", Number}};
 constexpr FieldShape FloatingTextFields[] = {{"text", Text}, {"X", Number}, {"Y", Number}, {"Z", Number}};
 
-// The airway record: its heading names fields 1 to 37.
-constexpr FieldShape AirwayRecordFieldShapes[AirwayRecordFields] = {{"Entry Node", Text},
-                                                                    {"Exit Node", Text},
-                                                                    {"Branch Name", Text},
-                                                                    {"Blank", NumberOrBlank},
-                                                                    {"Blank", NumberOrBlank},
-                                                                    {"X1", Number},
-                                                                    {"Y1", Number},
-                                                                    {"Z1", Number},
-                                                                    {"X2", Number},
-                                                                    {"Y2", Number},
-                                                                    {"Z2", Number},
-                                                                    {"Height", Number},
-                                                                    {"Width", Number},
-                                                                    {"Branch Code", Number},
-                                                                    {"Res Type", Number},
-                                                                    {"Shock Type", Number},
-                                                                    {"Wall Type", Number},
-                                                                    {"Wall Factor", Number},
-                                                                    {"Shock Factor", Number},
-                                                                    {"Comment", Text},
-                                                                    {"Resistance", Number},
-                                                                    {"Quantity", Quantity},
-                                                                    {"Fan Number", Number},
-                                                                    {"No of Fans", Number},
-                                                                    {"Length", Number},
-                                                                    {"Pressure", Number, 3.0f},
-                                                                    {"Contaminant", Number, 3.0f},
-                                                                    {"Primary Layer", Number, 3.0f},
-                                                                    {"Second Layer", Number, 3.0f},
-                                                                    {"From Node P", Number, 3.0f},
-                                                                    {"To Node P", Number, 3.0f},
-                                                                    {"Undo No", Number, 3.0f},
-                                                                    {"Airway No", Number, 3.0f},
-                                                                    {"Icon Loc", Number, 3.0f},
-                                                                    {"Remote Station", Number, 3.0f},
-                                                                    {"No Airways", Number, 3.0f},
-                                                                    {"Curve Fraction", Number, 3.0f},
-                                                                    {"Smoke 1", Number, 3.1f},
-                                                                    {"Smoke 2", Number, 3.1f}};
-// The heading has no TAB at its end: the field behind its last name is the first record's when the two
-// lines run together.
-constexpr FieldShape AirwayHeadingFieldShapes[37] = {{"Entry Node", 0},
-                                                     {"Exit Node", 0},
-                                                     {"Branch Name", 0},
-                                                     {"Blank", 0},
-                                                     {"Blank", 0},
-                                                     {"X1", 0},
-                                                     {"Y1", 0},
-                                                     {"Z1", 0},
-                                                     {"X2", 0},
-                                                     {"Y2", 0},
-                                                     {"Z2", 0},
-                                                     {"Height", 0},
-                                                     {"Width", 0},
-                                                     {"Branch Code", 0},
-                                                     {"Res Type", 0},
-                                                     {"Shock Type", 0},
-                                                     {"Wall Type", 0},
-                                                     {"Wall Factor", 0},
-                                                     {"Shock Factor", 0},
-                                                     {"Comment", 0},
-                                                     {"Resistance", 0},
-                                                     {"Quantity", 0},
-                                                     {"Fan Number", 0},
-                                                     {"No of Fans", 0},
-                                                     {"Length", 0},
-                                                     {"Pressure", 0},
-                                                     {"Contaminant", 0},
-                                                     {"Primary Layer", 0},
-                                                     {"Second Layer", 0},
-                                                     {"From Node P", 0},
-                                                     {"To Node P", 0},
-                                                     {"Undo No", 0},
-                                                     {"Airway No", 0},
-                                                     {"Icon Loc", 0},
-                                                     {"Remote Station", 0},
-                                                     {"No Airways", 0},
-                                                     {"Curve Fraction", 0}};
+// The airway record: its heading names fields 1 to 37. Fields 4 and 5 are written blank; older writers put
+// numbers there.
+constexpr FieldShape AirwayRecordFieldShapes[AirwayRecordFields] = {
+    {"Entry Node", Text}, {"Exit Node", Text}, {"Branch Name", Text}, {"Blank", NumberOrBlank},
+    {"Blank", NumberOrBlank}, {"X1", Number}, {"Y1", Number}, {"Z1", Number}, {"X2", Number}, {"Y2", Number},
+    {"Z2", Number}, {"Height", Number}, {"Width", Number}, {"Branch Code", Number}, {"Res Type", Number},
+    {"Shock Type", Number}, {"Wall Type", Number}, {"Wall Factor", Number}, {"Shock Factor", Number},
+    {"Comment", Text}, {"Resistance", Number}, {"Quantity", Quantity}, {"Fan Number", Number},
+    {"No of Fans", Number}, {"Length", Number}, {"Pressure", Number, 3.0f}, {"Contaminant", Number, 3.0f},
+    {"Primary Layer", Number, 3.0f}, {"Second Layer", Number, 3.0f}, {"From Node P", Number, 3.0f},
+    {"To Node P", Number, 3.0f}, {"Undo No", Number, 3.0f}, {"Airway No", Number, 3.0f},
+    {"Icon Loc", Number, 3.0f}, {"Remote Station", Number, 3.0f}, {"No Airways", Number, 3.0f},
+    {"Curve Fraction", Number, 3.0f}, {"Smoke 1", Number, 3.1f}, {"Smoke 2", Number, 3.1f}};
 
-// A table may leave a number's cell blank (0), never a column out.
-constexpr FieldShape TextRowFields[] = {{"X1", NumberOrBlank},
-                                        {"Y1", NumberOrBlank},
-                                        {"Z1", NumberOrBlank},
-                                        {"X2", NumberOrBlank},
-                                        {"Y2", NumberOrBlank},
-                                        {"Z2", NumberOrBlank},
-                                        {"QUANTITY", NumberOrBlank},
-                                        {"RESISTANCE", NumberOrBlank},
-                                        {"FAN TYPE", WholeOrBlank},
-                                        {"NO FANS", WholeOrBlank},
-                                        {"BRANCH NAME", Text},
-                                        {"ENTRY NODE", Text},
-                                        {"EXIT NODE", Text},
-                                        {"HEIGHT", NumberOrBlank},
-                                        {"WIDTH/DIAM", NumberOrBlank},
-                                        {"Airway No", Text},
-                                        {"Branch Code", WholeOrBlank, AnyVersion},
-                                        {"Pressure", NumberOrBlank, AnyVersion}};
-// The program's own export names two more columns in its heading: its rows hold them.
-constexpr FieldShape ExportedRowFields[] = {
-    {"X1", NumberOrBlank},       {"Y1", NumberOrBlank},         {"Z1", NumberOrBlank},
-    {"X2", NumberOrBlank},       {"Y2", NumberOrBlank},         {"Z2", NumberOrBlank},
-    {"QUANTITY", NumberOrBlank}, {"RESISTANCE", NumberOrBlank}, {"FAN TYPE", WholeOrBlank},
-    {"NO FANS", WholeOrBlank},   {"BRANCH NAME", Text},         {"ENTRY NODE", Text},
-    {"EXIT NODE", Text},         {"HEIGHT", NumberOrBlank},     {"WIDTH/DIAM", NumberOrBlank},
-    {"Airway No", Text},         {"Branch Code", Whole},        {"Pressure", Number}};
+// A table may leave a number's cell blank (0), never a column out. The program's own export names two more
+// columns in its heading, which its rows hold.
+constexpr FieldShape TextRowFields[] = {
+    {"X1", NumberOrBlank}, {"Y1", NumberOrBlank}, {"Z1", NumberOrBlank}, {"X2", NumberOrBlank},
+    {"Y2", NumberOrBlank}, {"Z2", NumberOrBlank}, {"QUANTITY", NumberOrBlank}, {"RESISTANCE", NumberOrBlank},
+    {"FAN TYPE", WholeOrBlank}, {"NO FANS", WholeOrBlank}, {"BRANCH NAME", Text}, {"ENTRY NODE", Text},
+    {"EXIT NODE", Text}, {"HEIGHT", NumberOrBlank}, {"WIDTH/DIAM", NumberOrBlank}, {"Airway No", Text},
+    {"Branch Code", WholeOrBlank, AnyVersion}, {"Pressure", NumberOrBlank, AnyVersion}};
 
 constexpr FieldShape StationLineFields[] = {
-    {"station", Number},    {"date", Text},         {"time", Text},         {"channel 1", Reading},
-    {"channel 2", Reading}, {"channel 3", Reading}, {"channel 4", Reading}, {"channel 5", Reading}};
+    {"station", Number}, {"date", Text}, {"time", Text}, {"channel 1", Reading}, {"channel 2", Reading},
+    {"channel 3", Reading}, {"channel 4", Reading}, {"channel 5", Reading}};
 
 constexpr FieldShape ListLevelFields[] = {{"name", Quoted}, {"RL High", Number}, {"RL Low", Number}};
-// Fields 1 to 26 of the record line, then three items that are dropped.
-constexpr FieldShape ListAirwayFields[] = {{"Entry Node", Quoted},
-                                           {"Exit Node", Quoted},
-                                           {"Branch Name", Quoted},
-                                           {"key", Number},
-                                           {"key", Number},
-                                           {"X1", Number},
-                                           {"Y1", Number},
-                                           {"Z1", Number},
-                                           {"X2", Number},
-                                           {"Y2", Number},
-                                           {"Z2", Number},
-                                           {"Height", Number},
-                                           {"Width", Number},
-                                           {"Branch Code", Number},
-                                           {"Res Type", Number},
-                                           {"Shock Type", Number},
-                                           {"Wall Type", Number},
-                                           {"Wall Factor", Number},
-                                           {"Shock Factor", Number},
-                                           {"Comment", Quoted},
-                                           {"Resistance", Number},
-                                           {"Quantity", Number},
-                                           {"Fan Number", Number},
-                                           {"No of Fans", Number},
-                                           {"Length", Number},
-                                           {"Pressure", Number},
-                                           {"dropped", Number, AnyVersion},
-                                           {"dropped", Number, AnyVersion},
-                                           {"dropped", Number, AnyVersion}};
-constexpr FieldShape ListFanFields[] = {
-    {"name", Quoted},       {"static 1", Number}, {"quantity 1", Number}, {"static 2", Number},
-    {"quantity 2", Number}, {"static 3", Number}, {"quantity 3", Number}, {"static 4", Number},
-    {"quantity 4", Number}, {"static 5", Number}, {"quantity 5", Number}, {"static 6", Number},
-    {"quantity 6", Number}, {"static 7", Number}, {"quantity 7", Number}, {"static 8", Number},
-    {"quantity 8", Number}, {"static 9", Number}, {"quantity 9", Number}, {"static 10", Number},
-    {"quantity 10", Number}};
+// clang-format on
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+// The airways' heading: the names of the record's first 37 fields. It has no TAB at its end: the field
+// behind its last name is the first record's when the two lines run together.
+constexpr auto AirwayHeadingFieldShapes = [] {
+    std::array<FieldShape, 37> heading{};
+    for (std::size_t i = 0; i < heading.size(); ++i)
+        heading[i] = {AirwayRecordFieldShapes[i].name, 0};
+    return heading;
+}();
+constexpr auto ExportedRowFields = [] {
+    std::array<FieldShape, std::size(TextRowFields)> row{};
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = {TextRowFields[i].name, i < 16 ? TextRowFields[i].holds : i == 16 ? Whole : Number};
+    return row;
+}();
+// Version 1.0 list records: the items of the record line's fields 1 to 26, texts quoted, then three items
+// that are dropped; a fan's quoted name and the static pressure and quantity of its points 1 to 10.
+constexpr auto ListAirwayFields = [] {
+    std::array<FieldShape, 29> record{};
+    for (std::size_t i = 0; i < 26; ++i)
+        record[i] = {AirwayRecordFieldShapes[i].name,
+                     AirwayRecordFieldShapes[i].holds == Text ? Quoted : Number};
+    for (std::size_t i = 26; i < record.size(); ++i)
+        record[i] = {"dropped", Number, AnyVersion};
+    return record;
+}();
+constexpr auto ListFanFields = [] {
+    std::array<FieldShape, 21> fan{};
+    fan[0] = {"name", Quoted};
+    for (std::size_t i = 1; i < fan.size(); ++i)
+        fan[i] = {i % 2 == 1 ? "static pressure" : "quantity", Number};
+    return fan;
+}();
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -217,7 +111,7 @@ bool fitsField(const FieldShape &field, FieldForm form, std::string_view text, b
     if (older && form == EmptyField)
         return true;
     if (field.holds == 0)
-        return trimmed(text) == field.name;
+        return TrimBlanks(text) == field.name;
     return (field.holds & form) != 0;
 }
 
@@ -251,13 +145,16 @@ const LineShape Shapes::ListAirway{"whole airway record", ListAirwayFields};
 const LineShape Shapes::ListFan{"whole fan (a quoted name and ten points of two numbers)", ListFanFields};
 
 FieldForm FormOf(std::string_view field, double &value) {
-    value = 0;
-    const std::string_view text = trimmed(field);
-    if (text.empty())
+    std::string_view text;
+    switch (ReadField(field, value, text)) {
+    case FieldText::Blank:
         return EmptyField;
-    if (const std::optional<double> number = NumberIn(text)) {
-        value = *number;
-        return std::isfinite(value) && value == std::trunc(value) ? WholeField : FractionField;
+    case FieldText::Whole:
+        return WholeField;
+    case FieldText::Fraction:
+        return FractionField;
+    case FieldText::Other:
+        break;
     }
     if (isInfinite(text))
         return InfiniteField;
@@ -275,8 +172,11 @@ void SplitLine::Split(std::string_view line, float version) {
     for (int i = 1; i <= MaxFields; ++i) {
         count_ = i;
         forms_[static_cast<std::size_t>(i)] = 0;
-        const std::size_t next = line.find(separator, pos);
-        if (next == std::string_view::npos) {
+        // Fields are short: a plain search beats a library call for each.
+        std::size_t next = pos;
+        while (next < line.size() && line[next] != separator)
+            ++next;
+        if (next == line.size()) {
             std::string_view rest = line.substr(pos);
             if (!tabs && rest.size() > 30)
                 rest = rest.substr(0, 30);
@@ -288,21 +188,6 @@ void SplitLine::Split(std::string_view line, float version) {
     }
     const char ignored[] = {' ', '\t', separator, 0};
     beyond_ = line.find_first_not_of(ignored, pos) != std::string_view::npos;
-}
-
-FieldForm SplitLine::Form(int n) {
-    if (n < 1 || n > count_)
-        return EmptyField;
-    const auto i = static_cast<std::size_t>(n);
-    if (forms_[i] == 0)
-        forms_[i] = FormOf(fields_[i], values_[i]);
-    return static_cast<FieldForm>(forms_[i]);
-}
-
-double SplitLine::Value(int n) {
-    if (Form(n) != WholeField && Form(n) != FractionField)
-        return 0;
-    return values_[static_cast<std::size_t>(n)];
 }
 
 int SplitLine::FirstMisfit(const LineShape &shape, float version) {
@@ -322,7 +207,7 @@ int SplitLine::FirstMisfit(const LineShape &shape, float version) {
             return n;
     }
     for (int n = size + 1; n <= count_; ++n)
-        if (Form(n) != EmptyField)
+        if (!TrimBlanks(fields_[static_cast<std::size_t>(n)]).empty())
             return n;
     return beyond_ ? MaxFields : 0;
 }
@@ -342,7 +227,7 @@ std::vector<ListItem> ReadListItems(TextFileReader &in) {
     std::vector<ListItem> items;
     std::string line;
     while (in.ReadLine(line)) {
-        if (trimmed(line).empty())
+        if (TrimBlanks(line).empty())
             continue;
         const std::size_t first = items.size();
         std::size_t i = 0;
@@ -358,14 +243,14 @@ std::vector<ListItem> ReadListItems(TextFileReader &in) {
                 item.text = line.substr(i + 1, close - i - 1);
                 const std::size_t after = line.find(',', close);
                 const bool clean =
-                    trimmed(std::string_view(line).substr(
-                                close + 1, (after == std::string::npos ? line.size() : after) - close - 1))
+                    TrimBlanks(std::string_view(line).substr(
+                                   close + 1, (after == std::string::npos ? line.size() : after) - close - 1))
                         .empty();
                 item.form = clean ? QuotedField : WordField;
                 i = after == std::string::npos ? line.size() + 1 : after + 1;
             } else {
                 const std::size_t end = comma == std::string::npos ? line.size() : comma;
-                const std::string_view text = trimmed(std::string_view(line).substr(i, end - i));
+                const std::string_view text = TrimBlanks(std::string_view(line).substr(i, end - i));
                 item.text = std::string(text);
                 item.form = FormOf(text, item.value);
                 i = end + 1;

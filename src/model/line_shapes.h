@@ -91,7 +91,7 @@ constexpr int AirwayRecordFields = 39;
 // The fields a line of the shape holds in a file of `version`.
 int RequiredFields(const LineShape &shape, float version);
 
-// What a field holds, and its number when it holds one.
+// What a field holds, and its number when it holds one (else 0).
 FieldForm FormOf(std::string_view field, double &value);
 
 // One line cut into fields as the field splitter cuts it (TAB above version 2.4, comma at and below, at most
@@ -106,9 +106,19 @@ public:
     std::string_view operator()(int n) const {
         return n >= 1 && n <= count_ ? fields_[n] : std::string_view();
     }
-    FieldForm Form(int n);
+    FieldForm Form(int n) {
+        if (n < 1 || n > count_)
+            return EmptyField;
+        uint8_t &form = forms_[static_cast<std::size_t>(n)];
+        if (form == 0)
+            form = FormOf(fields_[static_cast<std::size_t>(n)], values_[static_cast<std::size_t>(n)]);
+        return static_cast<FieldForm>(form);
+    }
     // The number field n holds (0 when none).
-    double Value(int n);
+    double Value(int n) {
+        Form(n);
+        return n >= 1 && n <= count_ ? values_[static_cast<std::size_t>(n)] : 0;
+    }
     // Whether the line has the whole shape for a file of `version`.
     bool Fits(const LineShape &shape, float version);
     // The first field of the shape that the line does not fit; 0 when it fits.

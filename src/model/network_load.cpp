@@ -243,14 +243,14 @@ std::string airwayNamed(int32_t airway, const std::string &name, int line, int r
 
 // Checks what was stored into slot a from a record and counts it. A record outside the value rules is never
 // an airway: the slot is emptied and stays uncounted, and the record is named in `leftOut`.
-bool keepAirway(int a, const std::string &named, LeftOutRecords &leftOut) {
+template <typename Named> bool keepAirway(int a, const Named &named, LeftOutRecords &leftOut) {
     try {
         CheckAirwayRecord(a);
         CheckAirwayEnds(a);
     } catch (const VBError &e) {
         ClearAirway(a);
         AirwayCount = a - 1;
-        leftOut.Record(named, e.what());
+        leftOut.Record(named(), e.what());
         return false;
     }
     AirwayCount = a;
@@ -666,8 +666,9 @@ void Loader::readAirways(int lastSlot) {
         }
         f.Split(line, version_);
         const RecordRead read = ReadAirwayRecord(f, a, version_);
-        const std::string named =
-            airwayNamed(LenientLong(f.Value(33)), Trim(std::string(f(3))), in_.LinesRead(), 0);
+        const auto named = [&] {
+            return airwayNamed(LenientLong(f.Value(33)), Trim(std::string(f(3))), in_.LinesRead(), 0);
+        };
         if (read.outcome == RecordRead::NoShape) {
             // A heading among the records holds none. A line of a record's width is named as the airway with
             // the field that does not fit; any other by its text.
@@ -677,7 +678,7 @@ void Loader::readAirways(int lastSlot) {
             if (misfit <= AirwayRecordFields && f.Count() >= RequiredFields(Shapes::AirwayRecord, version_) &&
                 f.Count() <= AirwayRecordFields + 1) {
                 const FieldShape &field = Shapes::AirwayRecord.fields[static_cast<std::size_t>(misfit - 1)];
-                airwaysLeftOut.Record(named, "its " + std::string(field.name) + " is not a number");
+                airwaysLeftOut.Record(named(), "its " + std::string(field.name) + " is not a number");
             } else {
                 airwaysLeftOut.Line(in_.LinesRead(), line,
                                     "it is no " + std::string(Shapes::AirwayRecord.what));
@@ -686,13 +687,13 @@ void Loader::readAirways(int lastSlot) {
         }
         if (read.outcome == RecordRead::Refused) {
             ClearAirway(a);
-            airwaysLeftOut.Record(named, read.why);
+            airwaysLeftOut.Record(named(), read.why);
             continue;
         }
         if (!keepAirway(a, named, airwaysLeftOut))
             continue;
         if (read.flowOverflow)
-            flowsReset.push_back(named);
+            flowsReset.push_back(named());
         AirwayUndoStamp(a) = 0;
         checkAirwayIndexes(a);
         ++a;
@@ -769,7 +770,8 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
             airwaysLeftOut.Record(named, e.what());
             continue;
         }
-        if (!keepAirway(a, named, airwaysLeftOut))
+        if (!keepAirway(
+                a, [&] { return named; }, airwaysLeftOut))
             continue;
         // The list records marked typed values with the old codes.
         if (AirwayResistanceType(a) == 10)

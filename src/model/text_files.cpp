@@ -159,15 +159,15 @@ std::size_t scanNumber(std::string_view s, double &value) {
     return i;
 }
 
-std::string_view trimBlanks(std::string_view s) {
+} // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
-
-} // namespace
 
 double LenientValue(std::string_view text) {
     std::size_t i = 0;
@@ -180,7 +180,7 @@ double LenientValue(std::string_view text) {
 }
 
 double StrictValue(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     if (text.empty() || scanNumber(text, v) != text.size())
         throw VBError(VBErr::TypeMismatch, "type mismatch");
@@ -188,7 +188,7 @@ double StrictValue(std::string_view text) {
 }
 
 bool IsBlank(std::string_view text) {
-    return trimBlanks(text).empty();
+    return TrimBlanks(text).empty();
 }
 
 bool FieldsBlankFrom(const VBArray<std::string> &fields, int first) {
@@ -199,13 +199,32 @@ bool FieldsBlankFrom(const VBArray<std::string> &fields, int first) {
 }
 
 bool IsNumber(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     return !text.empty() && scanNumber(text, v) == text.size();
 }
 
+FieldText ReadField(std::string_view field, double &value, std::string_view &text) {
+    value = 0;
+    const char *first = field.data(), *last = first + field.size();
+    while (first != last && isBlank(*first))
+        ++first;
+    while (last != first && isBlank(last[-1]))
+        --last;
+    text = std::string_view(first, static_cast<std::size_t>(last - first));
+    if (text.empty())
+        return FieldText::Blank;
+    double v = 0;
+    if (scanNumber(text, v) != text.size())
+        return FieldText::Other;
+    value = v;
+    // Whole numbers of a double's exact range; a truncation that needs no library call.
+    return std::fabs(v) < 9e15 && static_cast<double>(static_cast<int64_t>(v)) == v ? FieldText::Whole
+                                                                                    : FieldText::Fraction;
+}
+
 std::optional<double> NumberIn(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     if (text.empty() || scanNumber(text, v) != text.size())
         return std::nullopt;
@@ -213,13 +232,13 @@ std::optional<double> NumberIn(std::string_view text) {
 }
 
 bool HoldsNoNumber(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     return !text.empty() && scanNumber(text, v) == 0;
 }
 
 bool BooleanValue(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     auto equals = [&](std::string_view word) {
         return text.size() == word.size() &&
                std::equal(text.begin(), text.end(), word.begin(),

@@ -43,6 +43,12 @@ bool BooleanValue(std::string_view text);
 bool IsNumber(std::string_view text);
 // The number the whole text is, as StrictValue reads it; none when it is no number.
 std::optional<double> NumberIn(std::string_view text);
+// What a field holds, in one pass over it: nothing but blanks, a whole or another number as StrictValue reads
+// one (into `value`, else 0), or other text (trimmed of blanks into `text`).
+enum class FieldText : uint8_t { Blank, Whole, Fraction, Other };
+FieldText ReadField(std::string_view field, double &value, std::string_view &text);
+// The text without the blanks and TABs at either end.
+std::string_view TrimBlanks(std::string_view text);
 // Whether the text holds nothing but blanks and TABs.
 bool IsBlank(std::string_view text);
 // Whether fields `first` .. of the line split last hold nothing but blanks: a line of a record's shape has
