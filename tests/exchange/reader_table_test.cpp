@@ -3,6 +3,7 @@
 // middle and the last record of every section. Each reader keeps every whole record as a clean file of
 // those records gives it, invents none, names every record it loses (by its name or by the line where it is
 // damaged) in one message, and what it kept saves, reads back and saves again to the byte.
+#include "common/FileMutations.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "exchange/realtime.h"
@@ -45,48 +46,8 @@ std::size_t lineStarting(const Lines &lines, const std::string &start) {
     return 0;
 }
 
-enum class Damage { Deleted, Doubled, Junk, Blank, Swapped, Cut, Split, Joined };
-constexpr Damage Damages[] = {Damage::Deleted, Damage::Doubled, Damage::Junk,  Damage::Blank,
-                              Damage::Swapped, Damage::Cut,     Damage::Split, Damage::Joined};
 constexpr const char *DamageNames[] = {"deleted", "doubled", "junk",  "blank before",
                                        "swapped", "cut",     "split", "joined"};
-
-Lines damaged(Lines l, std::size_t at, Damage d) {
-    const auto i = l.begin() + static_cast<long>(at);
-    const std::size_t half = l[at].size() / 2;
-    switch (d) {
-    case Damage::Deleted:
-        l.erase(i);
-        break;
-    case Damage::Doubled:
-        l.insert(i, l[at]);
-        break;
-    case Damage::Junk:
-        l[at] = "x#y";
-        break;
-    case Damage::Blank:
-        l.insert(i, " \t");
-        break;
-    case Damage::Swapped:
-        if (at + 1 < l.size())
-            std::swap(l[at], l[at + 1]);
-        break;
-    case Damage::Cut:
-        l[at].resize(half);
-        break;
-    case Damage::Split:
-        l.insert(i + 1, l[at].substr(half));
-        l[at].resize(half);
-        break;
-    case Damage::Joined:
-        if (at + 1 < l.size()) {
-            l[at] += l[at + 1];
-            l.erase(i + 1);
-        }
-        break;
-    }
-    return l;
-}
 
 // Field n (from 1) of a TAB line replaced.
 void withField(std::string &line, int n, const std::string &value) {
@@ -368,37 +329,38 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
         const bool stations = r.saved == nullptr;
         for (const std::size_t record : std::set<std::size_t>{0, r.records / 2, r.records - 1})
             for (const std::size_t line : r.damagedLines)
-                for (const Damage d : Damages) {
+                for (const LineDamage d : LineDamages) {
                     const std::string what = std::string(r.name) + ", " + DamageNames[static_cast<int>(d)] +
                                              " line " + std::to_string(line + 1) + " of record " +
                                              std::to_string(record + 1);
                     SCOPED_TRACE(what);
                     const std::size_t at = first + record * r.recordLines + line;
-                    const Lines bad = damaged(clean, at, d);
+                    const Lines bad = WithLineDamaged(clean, at, d);
                     const bool multi = r.recordLines > 1, last = record + 1 == r.records;
-                    const bool swapOrJoin = d == Damage::Swapped || d == Damage::Joined;
+                    const bool swapOrJoin = d == LineDamage::Swapped || d == LineDamage::Joined;
                     // The records lost, the next section's first record among them.
-                    bool lostOwn = d != Damage::Blank && !r.heading[0], lostNext = false, keepBad = false;
+                    bool lostOwn = d != LineDamage::Blank && !r.heading[0], lostNext = false, keepBad = false;
                     std::size_t namedAt = at + 1; // the line that names them, from 1
-                    if (!multi && !r.heading[0] && (d == Damage::Deleted || d == Damage::Doubled))
+                    if (!multi && !r.heading[0] && (d == LineDamage::Deleted || d == LineDamage::Doubled))
                         lostOwn = false, keepBad = true;
                     if (multi && line > 0)
                         namedAt = first + record * r.recordLines + 1; // the record's first line
-                    if (r.pointsUnnumbered && line > 0 && d == Damage::Swapped)
+                    if (r.pointsUnnumbered && line > 0 && d == LineDamage::Swapped)
                         lostOwn = false; // two points exchanged read as the same curve
                     if (!multi && swapOrJoin && !r.heading[0]) {
                         const After next = last ? r.after : After::NextSection;
-                        lostOwn = d == Damage::Joined ? next != After::End : next == After::Marker;
-                        lostNext = d == Damage::Joined && last && next == After::NextSection;
-                        keepBad = d == Damage::Swapped && !last;
-                        lostNext = lostNext || (d == Damage::Swapped && last && next == After::NextSection);
-                        if (d == Damage::Swapped && next == After::Marker)
+                        lostOwn = d == LineDamage::Joined ? next != After::End : next == After::Marker;
+                        lostNext = d == LineDamage::Joined && last && next == After::NextSection;
+                        keepBad = d == LineDamage::Swapped && !last;
+                        lostNext =
+                            lostNext || (d == LineDamage::Swapped && last && next == After::NextSection);
+                        if (d == LineDamage::Swapped && next == After::Marker)
                             ++namedAt; // the record now stands behind the marker
                     }
                     // The records a clean file of the kept ones gives.
                     Lines expected = keepBad ? bad : clean;
                     std::vector<std::string> said;
-                    if (d == Damage::Split && line == 0 && record == r.splitInName) {
+                    if (d == LineDamage::Split && line == 0 && record == r.splitInName) {
                         lostOwn = false;
                         expected[at] = bad[at + 1];
                         said.push_back("\n");
@@ -407,7 +369,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         said.push_back(r.heading[static_cast<int>(d)]);
                     // A record stands whole behind its doubled first line, or before a later one, which is
                     // named.
-                    if (multi && d == Damage::Doubled && (line == 0 || r.doubledLaterLineStray)) {
+                    if (multi && d == LineDamage::Doubled && (line == 0 || r.doubledLaterLineStray)) {
                         lostOwn = false;
                         namedAt = at + 1 + (line > 0 ? 1 : 0);
                         said.push_back("\n");
@@ -420,7 +382,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         said.push_back(r.named(static_cast<int>(k)));
                     };
                     // A joined line costs the record after it too (in the next section: its first record).
-                    const bool nextToo = d == Damage::Joined && !multi && !last && !r.heading[0];
+                    const bool nextToo = d == LineDamage::Joined && !multi && !last && !r.heading[0];
                     if (lostNext) {
                         const std::size_t from = first + r.records * r.recordLines;
                         expected.erase(expected.begin() + static_cast<long>(from),
@@ -435,7 +397,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                     if (lostOwn)
                         lose(record, first + record * r.recordLines, r.recordLines);
                     // Unnumbered points: a point line left over between two fans may be either's.
-                    if (r.pointsUnnumbered && line == 0 && d == Damage::Swapped && record > 0)
+                    if (r.pointsUnnumbered && line == 0 && d == LineDamage::Swapped && record > 0)
                         lose(record - 1, first + (record - 1) * r.recordLines, r.recordLines);
                     {
                         ScriptedDialogs quiet;
@@ -456,7 +418,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                     for (const std::string &s : said)
                         EXPECT_TRUE(namesLine(message, namedAt) ||
                                     (s != "\n" && message.find(s) != std::string::npos) ||
-                                    (d == Damage::Junk && message.find("\"x#y\"") != std::string::npos))
+                                    (d == LineDamage::Junk && message.find("\"x#y\"") != std::string::npos))
                             << what << "\n  said: " << message << "\n  not: " << s << " nor line " << namedAt;
                     if (stations) {
                         EXPECT_EQ(StationState(), kept) << what;
