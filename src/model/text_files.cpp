@@ -191,12 +191,6 @@ bool IsBlank(std::string_view text) {
     return TrimBlanks(text).empty();
 }
 
-bool FieldsBlankFrom(const VBArray<std::string> &fields, int first) {
-    for (int i = first; i <= std::min(LineFieldCount, fields.UBound()); ++i)
-        if (!IsBlank(fields(i)))
-            return false;
-    return true;
-}
 
 bool IsNumber(std::string_view text) {
     text = TrimBlanks(text);
@@ -223,19 +217,7 @@ FieldText ReadField(std::string_view field, double &value, std::string_view &tex
                                                                                     : FieldText::Fraction;
 }
 
-std::optional<double> NumberIn(std::string_view text) {
-    text = TrimBlanks(text);
-    double v = 0;
-    if (text.empty() || scanNumber(text, v) != text.size())
-        return std::nullopt;
-    return v;
-}
 
-bool HoldsNoNumber(std::string_view text) {
-    text = TrimBlanks(text);
-    double v = 0;
-    return !text.empty() && scanNumber(text, v) == 0;
-}
 
 bool BooleanValue(std::string_view text) {
     text = TrimBlanks(text);
@@ -422,8 +404,10 @@ void AppendStoredNumber(std::string &out, float x, char separator) {
     DecimalDigits quick;
     // Seven digits that are the value's shortest form read back; the few values that need more get them.
     for (int digits = 8; digits <= 9 && std::isfinite(x) && !QuickSingleDigits(x, quick); ++digits) {
-        const std::optional<double> back = NumberIn(std::string_view(out).substr(at));
-        if (back && static_cast<float>(*back) == x)
+        double back = 0;
+        std::string_view text;
+        if (ReadField(std::string_view(out).substr(at), back, text) != FieldText::Other &&
+            static_cast<float>(back) == x)
             return;
         out.resize(at);
         appendGeneral(out, x, digits, separator, false);

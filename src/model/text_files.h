@@ -10,7 +10,6 @@ class QFile;
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +40,6 @@ bool BooleanValue(std::string_view text);
 // Whether the text is wholly a number as StrictValue reads one (blanks around it allowed): the shape of a
 // measured field.
 bool IsNumber(std::string_view text);
-// The number the whole text is, as StrictValue reads it; none when it is no number.
-std::optional<double> NumberIn(std::string_view text);
 // What a field holds, in one pass over it: nothing but blanks, a whole or another number as StrictValue reads
 // one (into `value`, else 0), or other text (trimmed of blanks into `text`).
 enum class FieldText : uint8_t { Blank, Whole, Fraction, Other };
@@ -51,12 +48,6 @@ FieldText ReadField(std::string_view field, double &value, std::string_view &tex
 std::string_view TrimBlanks(std::string_view text);
 // Whether the text holds nothing but blanks and TABs.
 bool IsBlank(std::string_view text);
-// Whether fields `first` .. of the line split last hold nothing but blanks: a line of a record's shape has
-// nothing after its last field.
-bool FieldsBlankFrom(const VBArray<std::string> &fields, int first);
-// Whether a field read by the lenient conversion holds text and no number: not blank, and no leading number
-// ("ERR", "#VALUE!"). A blank field reads as 0.
-bool HoldsNoNumber(std::string_view text);
 
 // Narrowing as the program's assignments do it: halves to even, VBError 6 when out of range.
 int32_t StrictLong(double x);
