@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Kind { Fan, Point, None, Both };
+enum class Kind { Fan, Point, None };
 
 // A non-blank line of a fan section and what its shape makes it.
 struct Classified {
@@ -31,7 +31,8 @@ Classified classify(const NumberedLine &l, const FanSectionFormat &format, float
     const bool fan = f.Fits(format.fanLine, version);
     const double point = f.Value(1);
     const bool curvePoint = f.Fits(format.pointLine, version) && point >= 1 && point <= 10;
-    c.kind = fan ? (curvePoint ? Kind::Both : Kind::Fan) : curvePoint ? Kind::Point : Kind::None;
+    // The two shapes never fit one line: their fields differ in number.
+    c.kind = fan ? Kind::Fan : curvePoint ? Kind::Point : Kind::None;
     if (c.kind == Kind::Fan) {
         c.fan.number = LenientInteger(f.Value(format.number));
         c.fan.name = Trim(std::string(f(format.name)));
@@ -48,10 +49,7 @@ int mostFans() {
     return static_cast<int>(RuleOf(Value::MaxFans).high);
 }
 
-const char *whyNoRecord(Kind kind) {
-    return kind == Kind::Both ? "it has the shape of both a fan line and a curve point"
-                              : "it is neither a whole fan line nor a whole curve point";
-}
+constexpr const char *NoRecord = "it is neither a whole fan line nor a whole curve point";
 
 } // namespace
 
@@ -103,7 +101,7 @@ FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSecti
     while (i < n) {
         if (c[i].kind != Kind::Fan) {
             if (c[i].kind != Kind::Point && (i + 1 >= n || c[i + 1].kind != Kind::Point)) {
-                leftOut.Line(c[i].line->number, c[i].line->text, whyNoRecord(c[i].kind));
+                leftOut.Line(c[i].line->number, c[i].line->text, NoRecord);
                 ++i;
                 continue;
             }
@@ -146,7 +144,7 @@ FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSecti
         std::string fault = point + " is missing";
         if (at < n && c[at].kind == Kind::Point && c[at].point <= read)
             fault = "point " + std::to_string(c[at].point) + " is there twice";
-        else if (at < n && (c[at].kind == Kind::None || c[at].kind == Kind::Both))
+        else if (at < n && c[at].kind == Kind::None)
             fault = point + " cannot be read";
         else if (std::any_of(
                      c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(i),

@@ -258,7 +258,6 @@ std::vector<ListItem> ReadListItems(TextFileReader &in) {
             items.push_back(std::move(item));
         }
         items[first].startsLine = true;
-        items.back().endsLine = true;
     }
     return items;
 }
@@ -291,7 +290,7 @@ std::optional<std::size_t> ListRecordAt(const std::vector<ListItem> &items, std:
     };
     // The whole record first, then without its optional items.
     for (const std::size_t length : {shape.fields.size(), required}) {
-        if (start + length > items.size() || !items[start + length - 1].endsLine)
+        if (start + length > items.size())
             continue;
         bool fits = true;
         for (std::size_t k = 0; k < length && fits; ++k)

@@ -139,7 +139,6 @@ struct ListItem {
     FieldForm form;
     double value = 0;
     int line = 0;          // its line in the file
-    bool endsLine = false; // the last item of its line
     bool startsLine = false;
 };
 // The items of the lines that remain in a file; blank lines hold none. `firstLine` is the number of the line
@@ -147,10 +146,9 @@ struct ListItem {
 class TextFileReader;
 std::vector<ListItem> ReadListItems(TextFileReader &in);
 
-// The number of items of a record of `shape` that begins at items[start], at the start of a line, and ends
-// at the end of a line: its whole fields, or as many as its required ones where the line ends there. With
-// `followers`, a record only where the file ends behind it or a record of one of them begins. None when no
-// record of the shape stands there.
+// The number of items of a record of `shape` that begins at items[start], at the start of a line: its whole
+// fields, or its required ones. With `followers`, a record only where no values of its kind are left over
+// behind it before one of them begins. None when no record of the shape stands there.
 std::optional<std::size_t> ListRecordAt(const std::vector<ListItem> &items, std::size_t start,
                                         const LineShape &shape,
                                         std::initializer_list<const LineShape *> followers);

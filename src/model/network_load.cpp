@@ -594,9 +594,7 @@ void Loader::readFloatingTexts() {
     bool endSeen = false;
     int slot = 0;
     SplitLine f;
-    // Each floating text line (or a line whose text is empty) takes the next slot; a line of no floating
-    // text's shape takes none.
-    for (int t = 0; t < MaxFloatingTexts;) {
+    for (int t = 1; t <= MaxFloatingTexts; ++t) {
         if (!next(line))
             return;
         if (isTextsEnd(line, version_)) {
@@ -604,17 +602,16 @@ void Loader::readFloatingTexts() {
             break;
         }
         f.Split(line, version_);
+        // A line whose text is empty makes its slot free. A line of no floating text's shape, or a text whose
+        // position lies outside its rules, is left out: its slot stays free.
         const bool empty = f(1).empty();
-        if (!empty && !f.Fits(Shapes::FloatingText, version_)) {
-            textsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::FloatingText.what));
-            continue;
-        }
-        ++t;
-        // A text whose position lies outside its rules is left out: its slot stays free.
+        const bool whole = !empty && f.Fits(Shapes::FloatingText, version_);
         const double at[3] = {VB::RoundHalfEven(f.Value(2)), VB::RoundHalfEven(f.Value(3)),
                               VB::RoundHalfEven(f.Value(4))};
-        const bool kept = !empty && PointInRange(at[0], at[1], at[2]);
-        if (!empty && !kept)
+        const bool kept = whole && PointInRange(at[0], at[1], at[2]);
+        if (!empty && !whole)
+            textsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::FloatingText.what));
+        else if (!empty && !kept)
             textsLeftOut.Record(
                 "Floating text " + std::to_string(t) + " (" + std::string(f(1)) + ")",
                 RangeText(PointInRange(at[0], at[1], 0) ? Value::Elevation : Value::PlanCoordinate));
@@ -746,8 +743,6 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
             pos = next;
             continue;
         }
-        if (levels && !merge_)
-            clearLevelsAfter(slot);
         levels = false;
         ++record;
         if (a > lastSlot) {
@@ -784,7 +779,7 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
         checkAirwayIndexes(a);
         ++a;
     }
-    if (levels && !merge_)
+    if (!merge_)
         clearLevelsAfter(slot);
 }
 

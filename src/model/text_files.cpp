@@ -191,7 +191,6 @@ bool IsBlank(std::string_view text) {
     return TrimBlanks(text).empty();
 }
 
-
 bool IsNumber(std::string_view text) {
     text = TrimBlanks(text);
     double v = 0;
@@ -216,8 +215,6 @@ FieldText ReadField(std::string_view field, double &value, std::string_view &tex
     return std::fabs(v) < 9e15 && static_cast<double>(static_cast<int64_t>(v)) == v ? FieldText::Whole
                                                                                     : FieldText::Fraction;
 }
-
-
 
 bool BooleanValue(std::string_view text) {
     text = TrimBlanks(text);
