@@ -203,7 +203,14 @@ std::string &AirwayLine(std::string &line, int a, bool undoStamp, char sep) {
     single(AirwayShockLength(a));
     line += storeTrimmed(AirwayComment(a));
     tab(line);
-    single(AirwayResistance(a));
+    // A resistance worked out from the sizes is worked out again at every load: it is written as it always
+    // was, so that a network saved again gives the same file. Every other single reads back as it was.
+    if (AirwayResistanceType(a) == TypedPreset) {
+        single(AirwayResistance(a));
+    } else {
+        AppendNumberText(line, AirwayResistance(a), sep);
+        tab(line);
+    }
     single(AirwayFlow(a));
     whole(AirwayFan(a));
     whole(AirwayFanCount(a));

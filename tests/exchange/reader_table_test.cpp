@@ -496,6 +496,13 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
              withField(line, 26, "33554403");
          },
          [] { return AirwayPressure(1) == 33554403.0f; }},
+        {"a typed resistance of eight digits reads back as it was stored",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 15, "50");
+             withField(line, 21, "1.2345678");
+         },
+         [] { return AirwayResistance(1) == 1.2345678f; }},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");
