@@ -139,12 +139,15 @@ FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSecti
             section.fans.push_back(std::move(fan));
             continue;
         }
-        i = skip(at, read);
+        // A fan line among the fan's points, which go on behind it, is a point line cut to a fan line's
+        // shape.
+        const bool cutPoint = at + 1 < n && c[at].kind == Kind::Fan && isPoint(at + 1, read + 2);
+        i = skip(cutPoint ? at + 1 : at, read);
         const std::string point = "point " + std::to_string(read + 1);
         std::string fault = point + " is missing";
         if (at < n && c[at].kind == Kind::Point && c[at].point <= read)
             fault = "point " + std::to_string(c[at].point) + " is there twice";
-        else if (at < n && c[at].kind == Kind::None)
+        else if (at < n && (c[at].kind == Kind::None || cutPoint))
             fault = point + " cannot be read";
         else if (std::any_of(
                      c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(i),

@@ -472,6 +472,13 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          },
          [] { return FanName(2).empty() && FanName(3) == "10"; },
          "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 10 is missing."},
+        {"a point line cut to a fan line's shape among a fan's points is that fan's damaged point, no fan",
+         [](Lines &l) {
+             std::string &point = l[lineStarting(l, "Booster") + 5];
+             point.resize(point.size() / 2);
+         },
+         [] { return FanName(2).empty() && FanName(3) == "Aux"; },
+         "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 5 cannot be read."},
         {"the levels' heading run on into the first level costs that level, named",
          [](Lines &l) {
              const std::size_t h = lineStarting(l, "RL Name");
