@@ -31,8 +31,9 @@ Classified classify(const NumberedLine &l, const FanSectionFormat &format, float
     const bool fan = f.Fits(format.fanLine, version);
     const double point = f.Value(1);
     const bool curvePoint = f.Fits(format.pointLine, version) && point >= 1 && point <= 10;
-    // The two shapes never fit one line: their fields differ in number.
-    c.kind = fan ? Kind::Fan : curvePoint ? Kind::Point : Kind::None;
+    // A fan line has three fields and a point line five (four in files before 2.4): only a point line of an
+    // older file, its efficiency and total blank, has a fan line's shape too, and it is a point.
+    c.kind = curvePoint ? Kind::Point : fan ? Kind::Fan : Kind::None;
     if (c.kind == Kind::Fan) {
         c.fan.number = LenientInteger(f.Value(format.number));
         c.fan.name = Trim(std::string(f(format.name)));

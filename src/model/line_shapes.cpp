@@ -21,8 +21,8 @@ constexpr FieldShape FanFilePointFields[] = {
 
 constexpr FieldShape NetworkFanFields[] = {{"name", Text}, {"diameter", Number, 3.0f}, {"fan number", Whole, 3.0f}};
 constexpr FieldShape NetworkPointFields[] = {
-    {"point number", Whole}, {"static pressure", Number}, {"quantity", Number}, {"efficiency", Number, 3.0f},
-    {"total pressure", Number, 2.4f}};
+    {"point number", Whole}, {"static pressure", Number}, {"quantity", Number}, {"efficiency", Number, 0, 3.0f},
+    {"total pressure", Number, 2.4f, 3.0f}};
 
 constexpr FieldShape LevelHeadingFields[] = {{"RL Name", 0}, {"RL Max", 0}, {"RL Min", 0}};
 constexpr FieldShape LevelFields[] = {{"name", Text}, {"RL High", Number}, {"RL Low", Number}};
@@ -107,8 +107,8 @@ bool isInfinite(std::string_view s) {
     return equalNoCase(s, "inf") || equalNoCase(s, "1.#inf") || equalNoCase(s, "infinity");
 }
 
-bool fitsField(const FieldShape &field, FieldForm form, std::string_view text, bool older) {
-    if (older && form == EmptyField)
+bool fitsField(const FieldShape &field, FieldForm form, std::string_view text, bool older, float version) {
+    if ((older || version < field.blankBefore) && form == EmptyField)
         return true;
     if (field.holds == 0)
         return TrimBlanks(text) == field.name;
@@ -203,7 +203,7 @@ int SplitLine::FirstMisfit(const LineShape &shape, float version) {
         // Any text fits a text field: it need not be looked at.
         if (field.holds == Holds::Text)
             continue;
-        if (!fitsField(field, Form(n), fields_[static_cast<std::size_t>(n)], older))
+        if (!fitsField(field, Form(n), fields_[static_cast<std::size_t>(n)], older, version))
             return n;
     }
     for (int n = size + 1; n <= count_; ++n)

@@ -3,30 +3,29 @@
 // its writer puts on the line, what each holds, and the versions that may leave a field blank or out. A
 // line is a record only when it has one whole shape; readers take up again at the next line that does.
 //
-// Shapes per file kind (N a number, W a whole number, T any text, B blank, "..." the heading's own name):
-//   fan database, TAB versions   fan line: W number, T name, N diameter (blank or out before 2.6)
+// Shapes per file kind (N a number, W a whole number, T any text, B blank, Q a quoted text, "..." the
+// heading's own name); a field "blank or out before v" may be blank or missing in files older than v:
+//   fan database, TAB versions   heading: "Fan Number", "Fan Name", "Fan Effective Diameter", W capacity or
+//                                out; fan line: W number, T name, N diameter (blank or out before 2.6);
 //                                point line: W point 1..10, N static, N quantity, N efficiency, N or B total
-//                                heading: "Fan Number", "Fan Name", "Fan Effective Diameter", W capacity or
-//                                out
-//   fan database, version 1.0    a fan: a quoted name and 20 numbers (static and quantity of points 1..10)
-//   network file, fan section    fan line: T name, N diameter, W number (both blank or out before 3.0)
+//   fan database, version 1.0    a fan: Q name, then N static and N quantity of points 1..10
+//   network file, fan section    fan line: T name, N diameter, W number (both blank or out before 3.0);
 //                                point line: W point 1..10, N static, N quantity, N efficiency, N total
-//                                (efficiency and total blank before 3.0, total out before 2.4)
+//                                (both blank before 3.0, the total out before 2.4)
 //   network file, levels         heading: "RL Name", "RL Max", "RL Min"; level: T name, N RL High, N RL Low
 //   network file, floating texts T text, N X, N Y, N Z
-//   network file, airways        heading: the 37 names of the record's fields; record: the 39 fields of the
-//                                airway record (fields 26 to 37 blank or out before 3.0, 38 and 39 before
-//                                3.1); a stored Quantity may be an overflow ("INF")
-//   network file, version 1.0    a level: a quoted name and two numbers; an airway: the items of fields 1
-//                                to 26 (names and comment quoted, the rest numbers), then three numbers or
-//                                none
-//   TXT exchange file            row: N X1..Z2, N quantity, N resistance, W fan type, W fans, T three names,
-//                                N height, N width, T airway number (not read), then W branch code and N
-//                                pressure, which a row may leave out unless the heading names them; any cell
-//                                of a number may be blank (0), no column out
-//                                heading: the first line when it holds no number where a row holds one
-//   station readings file        W station, T date, T time, five readings (N, or a sensor's word)
-// Every line may end in separators: blank fields after the last are no field.
+//   network file, airways        heading: the names of the record's fields 1 to 37; record: its 39 fields
+//                                (T names and comment, N or B fields 4 and 5, N the others; 26 to 37 blank or
+//                                out before 3.0, 38 and 39 before 3.1); a Quantity may be an overflow ("INF")
+//   network file, version 1.0    a level: Q name, N RL High, N RL Low; an airway: fields 1 to 26 (Q names and
+//                                comment, N the others), then three N or none
+//   TXT exchange file            row: N or B X1..Z2, quantity, resistance, W or B fan type and fans, T three
+//                                names, N or B height and width, T airway number (not read), then W branch
+//                                code and N pressure, which a row may leave out unless the heading names
+//                                them; heading: the first line when it holds no number where a row does
+//   station readings file        N station, T date, T time, five readings (N, B or a sensor's word)
+// A line holds nothing after its shape's last field but blanks and separators (writers end lines with one).
+// A version 1.0 record begins a line and has none of its kind of values left over behind it.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -63,9 +62,10 @@ constexpr Forms Reading = Number | EmptyField | InfiniteField | QuotedField | Wo
 constexpr float AnyVersion = 1e9f;
 
 struct FieldShape {
-    const char *name; // as a heading writes it and a message names the field
-    Forms holds;      // 0: the field is its name (a heading)
-    float since = 0;  // files of older versions may leave the field blank or out
+    const char *name;      // as a heading writes it and a message names the field
+    Forms holds;           // 0: the field is its name (a heading)
+    float since = 0;       // files of older versions may leave the field blank or out
+    float blankBefore = 0; // files of older versions may leave it blank
 };
 
 struct LineShape {
@@ -138,7 +138,7 @@ struct ListItem {
     std::string text; // quotes removed
     FieldForm form;
     double value = 0;
-    int line = 0;          // its line in the file
+    int line = 0; // its line in the file
     bool startsLine = false;
 };
 // The items of the lines that remain in a file; blank lines hold none. `firstLine` is the number of the line

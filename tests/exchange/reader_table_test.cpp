@@ -472,6 +472,13 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          },
          [] { return FanName(2).empty() && FanName(3) == "10"; },
          "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 10 is missing."},
+        {"a point line of an older file, its efficiency and total blank, is a point though a fan line's "
+         "shape",
+         [](Lines &l) {
+             l[0].replace(0, 3, "2.9");
+             l[lineStarting(l, "Booster") + 3] = " 3 \t 3550 \t 35 \t\t";
+         },
+         [] { return FanName(2) == "Booster 1.4 m" && FanCurveEfficiency(3, 2) == 0; }},
         {"a point line cut to a fan line's shape among a fan's points is that fan's damaged point, no fan",
          [](Lines &l) {
              std::string &point = l[lineStarting(l, "Booster") + 5];

@@ -74,10 +74,11 @@ std::string lines(const std::vector<std::string> &all) {
     return out;
 }
 
-std::string fanSection(char sep, const std::string &diameter, int count = 1) {
+std::string fanSection(char sep, const std::string &diameter, int count = 1,
+                       const std::string &name = "Old fan") {
     std::vector<std::string> out = {
         joined({"Fan Name/Point", "Pressure Pa", "Quantity m3/s", "Max Fans=", std::to_string(count)}, sep),
-        joined({"Old fan", diameter, "1"}, sep)};
+        joined({name, diameter, "1"}, sep)};
     for (int p = 1; p <= 10; ++p)
         out.push_back(joined({std::to_string(p), std::to_string(2000 - 100 * p),
                               std::to_string(4.2 * p).substr(0, 4), "60", std::to_string(2100 - 100 * p)},
@@ -172,7 +173,7 @@ TEST_F(NetworkFileTest, Version10ListRecordsLoad) {
 
 TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     const std::string text = lines({"1.5 GUSTROM,Preset file,0,1,,2", "Defaults List for Network"}) +
-                             presetLines() + fanSection(',', "2.5") + levelSection(',') +
+                             presetLines() + fanSection(',', "2.5", 1, "10") + levelSection(',') +
                              lines({heading(','), airwayRecord(',', "Drive 1", 0, 100, 490, 10, 4), "",
                                     airwayRecord(',', "Drive 2", 100, 200, 490, 3, 4)});
     folder.Write("v15.sim", text);
@@ -186,7 +187,7 @@ TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     EXPECT_TRUE(ResistanceTypeName(10).empty());
     EXPECT_EQ(ResistanceTypeValue(10), 0);
     EXPECT_FLOAT_EQ(ShockTypeLength(6), 30);
-    EXPECT_EQ(FanName(1), "Old fan");
+    EXPECT_EQ(FanName(1), "10") << "a fan named by a number is no curve point";
     EXPECT_FLOAT_EQ(FanDiameter(1), 2.5f);
     EXPECT_FLOAT_EQ(FanCurvePressure(1, 1, 1), 1900);
     EXPECT_FLOAT_EQ(FanCurvePressure(2, 10, 1), 1100);
