@@ -77,8 +77,7 @@ std::string storeStationLine() {
                    : station + " sent a line (" + quoted + ") that is no " + Shapes::StationLine.what +
                          ": its last readings are kept.";
     for (int c = 1; c <= StationChannels; ++c) {
-        const FieldForm form = f.Form(c + 3);
-        if (form == EmptyField || (form & Holds::Number) != 0)
+        if (!HoldsNoNumber(f(c + 3)))
             continue;
         if (std::exchange(StationReadingRefused[static_cast<size_t>(s)], true))
             return {};
@@ -88,7 +87,7 @@ std::string storeStationLine() {
     StationReadingRefused[static_cast<size_t>(s)] = false;
     StationFileText(s, 2) = std::string(f(3));
     for (int c = 1; c <= StationChannels; ++c)
-        StationReading(s, c) = StrictLong(f.Value(c + 3));
+        StationReading(s, c) = StrictLong(LenientValue(f(c + 3)));
     return {};
 }
 

@@ -51,9 +51,10 @@ constexpr FieldShape TextRowFields[] = {
     {"EXIT NODE", Text}, {"HEIGHT", NumberOrBlank}, {"WIDTH/DIAM", NumberOrBlank}, {"Airway No", Text},
     {"Branch Code", WholeOrBlank, AnyVersion}, {"Pressure", NumberOrBlank, AnyVersion}};
 
+// A reading holds a number (a unit may follow it), a word a failed sensor sends ("ERR"), or nothing.
 constexpr FieldShape StationLineFields[] = {
-    {"station", Number}, {"date", Text}, {"time", Text}, {"channel 1", Reading}, {"channel 2", Reading},
-    {"channel 3", Reading}, {"channel 4", Reading}, {"channel 5", Reading}};
+    {"station", Number}, {"date", Text}, {"time", Text}, {"channel 1", Text}, {"channel 2", Text},
+    {"channel 3", Text}, {"channel 4", Text}, {"channel 5", Text}};
 
 constexpr FieldShape ListLevelFields[] = {{"name", Quoted}, {"RL High", Number}, {"RL Low", Number}};
 // clang-format on

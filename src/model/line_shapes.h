@@ -23,7 +23,8 @@
 //                                names, N or B height and width, T airway number (not read), then W branch
 //                                code and N pressure, which a row may leave out unless the heading names
 //                                them; heading: the first line when it holds no number where a row does
-//   station readings file        N station, T date, T time, five readings (N, B or a sensor's word)
+//   station readings file        N station, T date, T time, five readings (a number first, B or a sensor's
+//                                word)
 // A line holds nothing after its shape's last field but blanks and separators (writers end lines with one).
 // A version 1.0 record begins a line and has none of its kind of values left over behind it.
 #include <array>
@@ -54,8 +55,6 @@ constexpr Forms NumberOrBlank = Number | EmptyField;
 constexpr Forms WholeOrBlank = Whole | EmptyField;
 constexpr Forms Quantity = Number | InfiniteField;
 constexpr Forms Quoted = QuotedField;
-// A station's reading: a number, a word a failed sensor sends ("ERR"), or nothing.
-constexpr Forms Reading = Number | EmptyField | InfiniteField | QuotedField | WordField;
 } // namespace Holds
 
 // A version no file reaches: a field that any file may leave blank or out.

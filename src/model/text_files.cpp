@@ -216,6 +216,12 @@ FieldText ReadField(std::string_view field, double &value, std::string_view &tex
                                                                                     : FieldText::Fraction;
 }
 
+bool HoldsNoNumber(std::string_view text) {
+    text = TrimBlanks(text);
+    double v = 0;
+    return !text.empty() && scanNumber(text, v) == 0;
+}
+
 bool BooleanValue(std::string_view text) {
     text = TrimBlanks(text);
     auto equals = [&](std::string_view word) {

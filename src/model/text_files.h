@@ -44,6 +44,9 @@ bool IsNumber(std::string_view text);
 // one (into `value`, else 0), or other text (trimmed of blanks into `text`).
 enum class FieldText : uint8_t { Blank, Whole, Fraction, Other };
 FieldText ReadField(std::string_view field, double &value, std::string_view &text);
+// Whether a field read by the lenient conversion holds text and no number: not blank, and no leading number
+// ("ERR", "#VALUE!"). A blank field reads as 0.
+bool HoldsNoNumber(std::string_view text);
 // The text without the blanks and TABs at either end.
 std::string_view TrimBlanks(std::string_view text);
 // Whether the text holds nothing but blanks and TABs.
