@@ -88,7 +88,7 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
     bool row = !IsBlank(line) && f.Fits(Shapes::TextRow, 2.6f);
     bool heading = !row;
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15})
-        heading = heading && (f.Form(n) & Holds::Number) == 0;
+        heading = heading && (f.Form(n) & (Holds::Number | LeadingField)) == 0;
     if (!row && !heading && !IsBlank(line))
         skipped.push_back(in.LinesRead());
     // The columns after the table are read only where the heading names them as the program writes them.

@@ -42,14 +42,12 @@ constexpr FieldShape AirwayRecordFieldShapes[AirwayRecordFields] = {
     {"Icon Loc", Number, 3.0f}, {"Remote Station", Number, 3.0f}, {"No Airways", Number, 3.0f},
     {"Curve Fraction", Number, 3.0f}, {"Smoke 1", Number, 3.1f}, {"Smoke 2", Number, 3.1f}};
 
-// A table may leave a number's cell blank (0), never a column out. The program's own export names two more
-// columns in its heading, which its rows hold.
+// A table's numbers are read by their start, and a cell may be blank (0); no column is left out.
 constexpr FieldShape TextRowFields[] = {
-    {"X1", NumberOrBlank}, {"Y1", NumberOrBlank}, {"Z1", NumberOrBlank}, {"X2", NumberOrBlank},
-    {"Y2", NumberOrBlank}, {"Z2", NumberOrBlank}, {"QUANTITY", NumberOrBlank}, {"RESISTANCE", NumberOrBlank},
-    {"FAN TYPE", WholeOrBlank}, {"NO FANS", WholeOrBlank}, {"BRANCH NAME", Text}, {"ENTRY NODE", Text},
-    {"EXIT NODE", Text}, {"HEIGHT", NumberOrBlank}, {"WIDTH/DIAM", NumberOrBlank}, {"Airway No", Text},
-    {"Branch Code", WholeOrBlank, AnyVersion}, {"Pressure", NumberOrBlank, AnyVersion}};
+    {"X1", Leading}, {"Y1", Leading}, {"Z1", Leading}, {"X2", Leading}, {"Y2", Leading}, {"Z2", Leading},
+    {"QUANTITY", Leading}, {"RESISTANCE", Leading}, {"FAN TYPE", Leading}, {"NO FANS", Leading},
+    {"BRANCH NAME", Text}, {"ENTRY NODE", Text}, {"EXIT NODE", Text}, {"HEIGHT", Leading}, {"WIDTH/DIAM", Leading},
+    {"Airway No", Text}, {"Branch Code", Leading, AnyVersion}, {"Pressure", Leading, AnyVersion}};
 
 // A reading holds a number (a unit may follow it), a word a failed sensor sends ("ERR"), or nothing.
 constexpr FieldShape StationLineFields[] = {
@@ -67,10 +65,11 @@ constexpr auto AirwayHeadingFieldShapes = [] {
         heading[i] = {AirwayRecordFieldShapes[i].name, 0};
     return heading;
 }();
+// The program's own export names two more columns in its heading, which its rows hold.
 constexpr auto ExportedRowFields = [] {
     std::array<FieldShape, std::size(TextRowFields)> row{};
     for (std::size_t i = 0; i < row.size(); ++i)
-        row[i] = {TextRowFields[i].name, i < 16 ? TextRowFields[i].holds : i == 16 ? Whole : Number};
+        row[i] = {TextRowFields[i].name, TextRowFields[i].holds};
     return row;
 }();
 // Version 1.0 list records: the items of the record line's fields 1 to 26, texts quoted, then three items
@@ -154,6 +153,8 @@ FieldForm FormOf(std::string_view field, double &value) {
         return WholeField;
     case FieldText::Fraction:
         return FractionField;
+    case FieldText::Leading:
+        return isInfinite(text) ? InfiniteField : LeadingField;
     case FieldText::Other:
         break;
     }

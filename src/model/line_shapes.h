@@ -19,10 +19,11 @@
 //                                out before 3.0, 38 and 39 before 3.1); a Quantity may be an overflow ("INF")
 //   network file, version 1.0    a level: Q name, N RL High, N RL Low; an airway: fields 1 to 26 (Q names and
 //                                comment, N the others), then three N or none
-//   TXT exchange file            row: N or B X1..Z2, quantity, resistance, W or B fan type and fans, T three
-//                                names, N or B height and width, T airway number (not read), then W branch
-//                                code and N pressure, which a row may leave out unless the heading names
-//                                them; heading: the first line when it holds no number where a row does
+//   TXT exchange file            row: L X1..Z2, quantity, resistance, fan type and fans, T three names, L
+//                                height and width, T airway number (not read), then L branch code and
+//                                pressure, which a row may leave out unless the heading names them (L a
+//                                number read by its start, or B); heading: the first line with no number at
+//                                the start of a field where a row has one
 //   station readings file        N station, T date, T time, five readings (a number first, B or a sensor's
 //                                word)
 // A line holds nothing after its shape's last field but blanks and separators (writers end lines with one).
@@ -43,18 +44,21 @@ enum FieldForm : uint8_t {
     InfiniteField = 8, // an overflow as a foreign writer prints it: "INF", "-1.#INF"
     QuotedField = 16,  // a text in quotes: how version 1.0 files wrote names
     WordField = 32,    // any other text
+    LeadingField = 64, // a number with other text behind it ("12.5 m"), where a number is read by its start
 };
 using Forms = uint8_t;
 
 namespace Holds {
-constexpr Forms Text = EmptyField | WholeField | FractionField | InfiniteField | QuotedField | WordField;
+constexpr Forms Text =
+    EmptyField | WholeField | FractionField | InfiniteField | QuotedField | WordField | LeadingField;
 constexpr Forms Blank = EmptyField;
 constexpr Forms Whole = WholeField;
 constexpr Forms Number = WholeField | FractionField;
 constexpr Forms NumberOrBlank = Number | EmptyField;
-constexpr Forms WholeOrBlank = Whole | EmptyField;
 constexpr Forms Quantity = Number | InfiniteField;
 constexpr Forms Quoted = QuotedField;
+// A number read by its start, or nothing (0).
+constexpr Forms Leading = Number | LeadingField | EmptyField;
 } // namespace Holds
 
 // A version no file reaches: a field that any file may leave blank or out.

@@ -208,9 +208,12 @@ FieldText ReadField(std::string_view field, double &value, std::string_view &tex
     if (text.empty())
         return FieldText::Blank;
     double v = 0;
-    if (scanNumber(text, v) != text.size())
+    const std::size_t used = scanNumber(text, v);
+    if (used == 0)
         return FieldText::Other;
     value = v;
+    if (used != text.size())
+        return FieldText::Leading;
     // Whole numbers of a double's exact range; a truncation that needs no library call.
     return std::fabs(v) < 9e15 && static_cast<double>(static_cast<int64_t>(v)) == v ? FieldText::Whole
                                                                                     : FieldText::Fraction;
@@ -409,8 +412,8 @@ void AppendStoredNumber(std::string &out, float x, char separator) {
     for (int digits = 8; digits <= 9 && std::isfinite(x) && !QuickSingleDigits(x, quick); ++digits) {
         double back = 0;
         std::string_view text;
-        if (ReadField(std::string_view(out).substr(at), back, text) != FieldText::Other &&
-            static_cast<float>(back) == x)
+        const FieldText read = ReadField(std::string_view(out).substr(at), back, text);
+        if ((read == FieldText::Whole || read == FieldText::Fraction) && static_cast<float>(back) == x)
             return;
         out.resize(at);
         appendGeneral(out, x, digits, separator, false);

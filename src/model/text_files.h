@@ -41,8 +41,9 @@ bool BooleanValue(std::string_view text);
 // measured field.
 bool IsNumber(std::string_view text);
 // What a field holds, in one pass over it: nothing but blanks, a whole or another number as StrictValue reads
-// one (into `value`, else 0), or other text (trimmed of blanks into `text`).
-enum class FieldText : uint8_t { Blank, Whole, Fraction, Other };
+// one (into `value`), a number with other text behind it (its leading number into `value`), or other text;
+// `value` is 0 where no number leads. `text` is the field trimmed of blanks.
+enum class FieldText : uint8_t { Blank, Whole, Fraction, Leading, Other };
 FieldText ReadField(std::string_view field, double &value, std::string_view &text);
 // Whether a field read by the lenient conversion holds text and no number: not blank, and no leading number
 // ("ERR", "#VALUE!"). A blank field reads as 0.

@@ -296,9 +296,9 @@ TEST_F(ImportTest, RetainRaiseAndRetainDriveEachKeepTheResistanceOfTheirOwnShape
 TEST_F(ImportTest, TextRowsWithTextInNumberColumnsAreLeftOutAndListed) {
     ScriptedDialogs boxes;
     boxes.Expect(VB::vbOK, "Lines: 3");
-    // A label in the "Airway No" column, which is not read, refuses nothing.
+    // A label in the "Airway No" column, which is not read, or a unit behind a number refuses nothing.
     ImportText({row({"5", "0", "-10", "10,5", "0", "-10"}), row({"5", "0", "-10", "#VALUE!", "0", "-10"}),
-                row({"5", "", "-10", "20", "0", "-10", "", "", "", "", "", "", "", "", "", "B-12"})});
+                row({"5", "", "-10", "20 m", "0", "-10", "", "", "", "", "", "", "", "", "", "B-12"})});
     ASSERT_EQ(AirwayCount, 2);
     EXPECT_EQ(AirwayEnd(1, 1), 10); // 10.5 halves to even
     EXPECT_EQ(AirwayEnd(1, 2), 20);
