@@ -308,11 +308,22 @@ template <typename F> bool quickDigits(F x, int precision, DecimalDigits &d) {
     return true;
 }
 
-// std::to_chars in general format with `precision` significant digits, mostly without printf.
-template <typename F> char *generalForm(char *first, char *last, F x, int precision) {
+// std::to_chars in general format with `precision` significant digits, mostly without printf; with
+// `readBack`, as many more as the value needs to read back as itself (its shortest digits).
+template <typename F> char *generalForm(char *first, char *last, F x, int precision, bool readBack) {
     DecimalDigits d;
-    if (!quickDigits(x, precision, d))
+    if (!quickDigits(x, precision, d)) {
+        if (readBack && std::isfinite(x)) {
+            char shortest[64];
+            const char *end = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x),
+                                            std::chars_format::scientific)
+                                  .ptr;
+            const char *exponent = std::find(static_cast<const char *>(shortest), end, 'e');
+            const int digits = static_cast<int>(exponent - shortest) - (shortest[1] == '.' ? 1 : 0);
+            precision = std::max(precision, digits);
+        }
         return std::to_chars(first, last, x, std::chars_format::general, precision).ptr;
+    }
     char *o = first;
     if (x < 0)
         *o++ = '-';
@@ -351,7 +362,8 @@ template <typename F> char *generalForm(char *first, char *last, F x, int precis
 
 // General format: `digits` significant digits, trailing zeros dropped, exponent as "E+09" when the
 // exponent is below -4 or not below `digits`.
-template <typename F> void appendGeneral(std::string &out, F x, int digits, char separator, bool printed) {
+template <typename F>
+void appendGeneral(std::string &out, F x, int digits, char separator, bool printed, bool readBack = false) {
     if (x == 0) { // also -0
         out += printed ? " 0 " : "0";
         return;
@@ -359,7 +371,7 @@ template <typename F> void appendGeneral(std::string &out, F x, int digits, char
     if (printed && x > 0)
         out += ' ';
     char buf[64];
-    char *const end = generalForm(buf, buf + sizeof buf, x, digits);
+    char *const end = generalForm(buf, buf + sizeof buf, x, digits, readBack);
     char *b = buf;
     if (printed) {
         // The printed form has no zero before the decimal separator.
@@ -405,19 +417,7 @@ void AppendNumberText(std::string &out, double x, char separator) {
     appendGeneral(out, x, 15, separator, false);
 }
 void AppendStoredNumber(std::string &out, float x, char separator) {
-    const std::size_t at = out.size();
-    appendGeneral(out, x, 7, separator, false);
-    DecimalDigits quick;
-    // Seven digits that are the value's shortest form read back; the few values that need more get them.
-    for (int digits = 8; digits <= 9 && std::isfinite(x) && !QuickSingleDigits(x, quick); ++digits) {
-        double back = 0;
-        std::string_view text;
-        const FieldText read = ReadField(std::string_view(out).substr(at), back, text);
-        if ((read == FieldText::Whole || read == FieldText::Fraction) && static_cast<float>(back) == x)
-            return;
-        out.resize(at);
-        appendGeneral(out, x, digits, separator, false);
-    }
+    appendGeneral(out, x, 7, separator, false, true);
 }
 void AppendNumberText(std::string &out, int32_t x) {
     appendInteger(out, x, false);
