@@ -181,6 +181,23 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
     };
     const auto fan = [](int k) { return "Fan " + std::to_string(k + 1) + " (" + FanNames[k] + ")"; };
     const auto lines = [](int) { return std::string("\n"); }; // named by their lines alone
+    const auto text = [this](const std::string &table) {
+        // The fans its airways name are those of the network it replaces.
+        LoadNetworkText(folder.Read("clean.sim"));
+        folder.Write("read.txt", table);
+        ImportFileName = Path("read.txt");
+        NetworkSaved = 255;
+        NextAirwayNumber = 0;
+        ASSERT_EQ(ImportNetwork({}, {}), ImportOutcome::Imported);
+    };
+    const auto stations = [this](const std::string &readings) {
+        for (int s = 1; s <= 3; ++s)
+            for (int c = 1; c <= StationChannels; ++c)
+                StationReading(s, c) = -7;
+        StationReadingRefused = {};
+        folder.Write("read.rem", readings);
+        RemoteRoutine();
+    };
     const struct Section {
         const char *name, *file;
         const char *before; // the line the records follow (nullptr: the first line)
@@ -198,135 +215,34 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
         std::size_t splitInName = SIZE_MAX;
         const char *heading[8] = {}; // the airways' heading: what each damage says; it costs no record
     } sections[] = {
+        // clang-format off
         {"fan database", "fansdata.dat", "Point", 3, 11, {0, 5}, After::End, fanFile, savedFans, fan},
-        {"version 1.0 fan database",
-         "fans10.dat",
-         "1.0",
-         3,
-         11,
-         {0, 5},
-         After::End,
-         fanFile,
-         savedFans,
-         fan,
-         {"\"\"", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0"},
-         true},
-        {"network file's fans",
-         "clean.sim",
-         "Fan Name/Point",
-         3,
-         11,
-         {0, 5},
-         After::Marker,
-         network,
-         savedNetwork,
-         fan,
-         {},
-         false,
-         false,
-         1},
-        {"network file's levels",
-         "clean.sim",
-         "RL Name",
-         3,
-         1,
-         {0},
-         After::Marker,
-         network,
-         savedNetwork,
-         lines},
-        {"network file's airways",
-         "clean.sim",
-         "Entry Node",
-         3,
-         1,
-         {0},
-         After::End,
-         network,
-         savedNetwork,
-         lines},
-        {"network file's airway heading",
-         "clean.sim",
-         "**End Of Floating Text",
-         1,
-         1,
-         {0},
-         After::End,
-         network,
-         savedNetwork,
-         lines,
-         {},
-         false,
-         false,
-         SIZE_MAX,
+        {"version 1.0 fan database", "fans10.dat", "1.0", 3, 11, {0, 5}, After::End, fanFile, savedFans, fan,
+         {"\"\"", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0"}, true},
+        {"network file's fans", "clean.sim", "Fan Name/Point", 3, 11, {0, 5}, After::Marker, network, savedNetwork,
+         fan, {}, false, false, 1},
+        {"network file's levels", "clean.sim", "RL Name", 3, 1, {0}, After::Marker, network, savedNetwork, lines},
+        {"network file's airways", "clean.sim", "Entry Node", 3, 1, {0}, After::End, network, savedNetwork, lines},
+        {"network file's airway heading", "clean.sim", "**End Of Floating Text", 1, 1, {0}, After::End, network,
+         savedNetwork, lines, {}, false, false, SIZE_MAX,
          {"is missing: the line in its place was read as an airway record.", nullptr,
           "(\"x#y\") was left out of the network", nullptr,
           "is missing: the line in its place was read as an airway record.", nullptr,
           "was left out of the network: it is no whole airway record.",
           "runs on into the first airway record, which was read from behind it."}},
-        {"version 1.0 levels",
-         "list.sim",
-         "1.0 GUSTROM",
-         99,
-         1,
-         {0},
-         After::NextSection,
-         network,
-         savedNetwork,
+        {"version 1.0 levels", "list.sim", "1.0 GUSTROM", 99, 1, {0}, After::NextSection, network, savedNetwork,
          lines},
-        {"version 1.0 airways",
-         "list.sim",
-         "\"Level 99\"",
-         3,
-         3,
-         {0, 1},
-         After::End,
-         network,
-         savedNetwork,
-         lines,
-         {},
-         false,
-         true},
-        {"TXT import",
-         "clean.txt",
-         "X1",
-         3,
-         1,
-         {0},
-         After::End,
-         [this](const std::string &text) {
-             // The fans its airways name are those of the network it replaces.
-             LoadNetworkText(folder.Read("clean.sim"));
-             folder.Write("read.txt", text);
-             ImportFileName = Path("read.txt");
-             NetworkSaved = 255;
-             NextAirwayNumber = 0;
-             ASSERT_EQ(ImportNetwork({}, {}), ImportOutcome::Imported);
-         },
-         savedNetwork,
-         lines},
-        {"station readings",
-         "clean.rem",
-         "-----",
-         3,
-         1,
-         {0},
-         After::End,
-         [this](const std::string &text) {
-             for (int s = 1; s <= 3; ++s)
-                 for (int c = 1; c <= StationChannels; ++c)
-                     StationReading(s, c) = -7;
-             StationReadingRefused = {};
-             folder.Write("read.rem", text);
-             RemoteRoutine();
-         },
-         nullptr,
+        {"version 1.0 airways", "list.sim", "\"Level 99\"", 3, 3, {0, 1}, After::End, network, savedNetwork, lines,
+         {}, false, true},
+        {"TXT import", "clean.txt", "X1", 3, 1, {0}, After::End, text, savedNetwork, lines},
+        {"station readings", "clean.rem", "-----", 3, 1, {0}, After::End, stations, nullptr,
          [](int k) { return "Station " + std::to_string(k + 1); }},
+        // clang-format on
     };
     for (const Section &r : sections) {
         const Lines clean = split(folder.Read(r.file));
         const std::size_t first = r.before ? lineStarting(clean, r.before) + 1 : 0;
-        const bool stations = r.saved == nullptr;
+        const bool readings = r.saved == nullptr;
         for (const std::size_t record : std::set<std::size_t>{0, r.records / 2, r.records - 1})
             for (const std::size_t line : r.damagedLines)
                 for (const LineDamage d : LineDamages) {
@@ -350,10 +266,8 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                     if (!multi && swapOrJoin && !r.heading[0]) {
                         const After next = last ? r.after : After::NextSection;
                         lostOwn = d == LineDamage::Joined ? next != After::End : next == After::Marker;
-                        lostNext = d == LineDamage::Joined && last && next == After::NextSection;
+                        lostNext = last && next == After::NextSection;
                         keepBad = d == LineDamage::Swapped && !last;
-                        lostNext =
-                            lostNext || (d == LineDamage::Swapped && last && next == After::NextSection);
                         if (d == LineDamage::Swapped && next == After::Marker)
                             ++namedAt; // the record now stands behind the marker
                     }
@@ -391,7 +305,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                     }
                     if (nextToo) {
                         lose(record + 1, first + (record + 1) * r.recordLines, r.recordLines);
-                        if (stations)
+                        if (readings)
                             said.pop_back(); // a station glued behind another's line cannot be named
                     }
                     if (lostOwn)
@@ -403,7 +317,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         ScriptedDialogs quiet;
                         r.load(joined(expected));
                     }
-                    const std::string kept = stations ? StationState() : Snapshot();
+                    const std::string kept = readings ? StationState() : Snapshot();
                     std::string message;
                     {
                         ScriptedDialogs boxes;
@@ -420,7 +334,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                                     (s != "\n" && message.find(s) != std::string::npos) ||
                                     (d == LineDamage::Junk && message.find("\"x#y\"") != std::string::npos))
                             << what << "\n  said: " << message << "\n  not: " << s << " nor line " << namedAt;
-                    if (stations) {
+                    if (readings) {
                         EXPECT_EQ(StationState(), kept) << what;
                         continue;
                     }
