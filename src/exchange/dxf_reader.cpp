@@ -149,7 +149,7 @@ private:
     }
 
     void coordinate(int32_t &target) {
-        reading_.Read(target, [this] { return ImportCoordinate(pairs_.value); });
+        reading_.Read(target, [this] { return ImportCoordinate(LenientValue(pairs_.value)); });
     }
 
     // Stores a coordinate group of a LINE or 3DLINE.
@@ -278,8 +278,7 @@ void ImportReading::Failure() const {
         throw ImportAborted{};
 }
 
-double LimitCoordinate(std::string_view text) {
-    double value = LenientValue(text);
+double LimitCoordinate(double value) {
     if (value > CoordinateLimit) {
         if (!CoordinateWarningShown) {
             CoordinateWarningShown = true;
@@ -291,8 +290,8 @@ double LimitCoordinate(std::string_view text) {
     return value;
 }
 
-int32_t ImportCoordinate(std::string_view text) {
-    float value = StrictSingle(LimitCoordinate(text));
+int32_t ImportCoordinate(double number) {
+    float value = StrictSingle(LimitCoordinate(number));
     return StrictLong(FromDisplayUnits(value, LengthQuantity));
 }
 

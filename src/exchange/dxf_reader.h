@@ -48,14 +48,15 @@ private:
     std::function<void(int)> progress_;
 };
 
-// The leading number of the text ("." or "," decimal mark, 0 when there is none). Values above 9,999,999 keep
-// only their part below ten million, after a warning shown once in the program's run.
-double LimitCoordinate(std::string_view text);
+// A coordinate read from a file (the leading number of its text, "." or "," decimal mark, 0 when there is
+// none). Values above 9,999,999 keep only their part below ten million, after a warning shown once in the
+// program's run.
+double LimitCoordinate(double value);
 // The warning of LimitCoordinate has been shown in this run.
 extern bool CoordinateWarningShown;
 // A coordinate of an import file in whole metres: LimitCoordinate, as a single, from display units of
 // length, rounded halves to even. VBError 6 when it does not fit.
-int32_t ImportCoordinate(std::string_view text);
+int32_t ImportCoordinate(double value);
 
 // Stages the airways of a DXF file, lines ended by CR LF, LF or CR. Stops at its EOF marker, or when the
 // next slot would pass MaxAirways - 1 ("Data exceeds maximum number of nodes!"). A file that ends without

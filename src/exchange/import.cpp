@@ -10,6 +10,7 @@
 #include "model/fan_efficiency.h"
 #include "model/geometry.h"
 #include "model/levels_views.h"
+#include "model/line_shapes.h"
 #include "model/network_save.h"
 #include "model/node_keys.h"
 #include "model/recovery_copy.h"
@@ -56,9 +57,9 @@ std::optional<double> offsetMetres(const std::string &text) {
     return FromDisplayUnits(shown, Quantity::Length);
 }
 
-// A field in display units, in SI, held to its rule (ValueRefused).
-float fromDisplay(std::string_view field, int quantity, Value rule) {
-    float value = StrictSingle(LenientValue(field));
+// A number in display units, in SI, held to its rule (ValueRefused).
+float fromDisplay(double number, int quantity, Value rule) {
+    float value = StrictSingle(number);
     return static_cast<float>(Checked(rule, FromDisplayUnits(value, quantity)));
 }
 
@@ -67,36 +68,34 @@ constexpr int FlagsField = 17;
 constexpr int PressureField = 18;
 
 // A fan number the fan tables have room for (-1 fixed pressure, 0 none); any other does not fit.
-int fanNumber(std::string_view field) {
-    const int fan = StrictInteger(LenientValue(field));
+int fanNumber(double number) {
+    const int fan = StrictInteger(number);
     if (fan < -1 || fan > MaxFans)
         throw VBError(VBErr::Overflow);
     return fan;
 }
 
 // The TXT exchange file: a heading, then one airway per line. The heading is the first line unless a row
-// of the table stands there (no number column holding text); blank lines are passed over. Rows whose number
-// fields hold text are left out and their line numbers collected. The "Airway No" column is not read: the
-// new airways are numbered on from the program's counter.
+// of the table stands there; a line in its place that holds numbers where a row does is a damaged row.
+// Blank lines are passed over, and lines without a row's whole shape are left out and their line numbers
+// collected. The "Airway No" column is not read: the new airways are numbered on from the program's counter.
 void readText(const std::string &path, ImportReading &reading, std::vector<int> &skipped) {
     TextFileReader in(path);
     std::string line;
     while (in.ReadLine(line) && IsBlank(line)) {
     }
+    SplitLine f(line, 2.6f);
+    bool row = !IsBlank(line) && f.Fits(Shapes::TextRow, 2.6f);
+    bool heading = !row;
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15})
+        heading = heading && (f.Form(n) & (Holds::Number | LeadingField)) == 0;
+    if (!row && !heading && !IsBlank(line))
+        skipped.push_back(in.LinesRead());
     // The columns after the table are read only where the heading names them as the program writes them.
-    SplitFields(2.6f, line, LineFields);
-    const bool flagsColumn = Trim(LineFields(FlagsField)) == "Branch Code";
-    const bool pressureColumn = Trim(LineFields(PressureField)) == "Pressure";
-    std::vector<int> numericFields = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
-    if (flagsColumn)
-        numericFields.push_back(FlagsField);
-    if (pressureColumn)
-        numericFields.push_back(PressureField);
-    const auto holdsText = [&] {
-        return std::any_of(numericFields.begin(), numericFields.end(),
-                           [](int f) { return HoldsNoNumber(LineFields(f)); });
-    };
-    for (bool row = !IsBlank(line) && !holdsText(); row || in.ReadLine(line); row = false) {
+    const bool exported = heading && Trim(std::string(f(FlagsField))) == "Branch Code" &&
+                          Trim(std::string(f(PressureField))) == "Pressure";
+    const LineShape &shape = exported ? Shapes::ExportedRow : Shapes::TextRow;
+    for (; row || in.ReadLine(line); row = false) {
         if (IsBlank(line))
             continue;
         if (reading.NextSlot() > MaxAirways) {
@@ -104,34 +103,33 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
             return;
         }
         if (!row)
-            SplitFields(2.6f, line, LineFields);
-        if (holdsText()) {
+            f.Split(line, 2.6f);
+        if (!f.Fits(shape, 2.6f)) {
             skipped.push_back(in.LinesRead());
             continue;
         }
-        const auto &f = LineFields;
         ImportedAirway a;
         for (int k = 0; k < 3; ++k) {
-            reading.Read(a.start[k], [&] { return ImportCoordinate(f(1 + k)); });
-            reading.Read(a.end[k], [&] { return ImportCoordinate(f(4 + k)); });
+            reading.Read(a.start[k], [&] { return ImportCoordinate(f.Value(1 + k)); });
+            reading.Read(a.end[k], [&] { return ImportCoordinate(f.Value(4 + k)); });
         }
-        reading.Read(a.flow, [&] { return fromDisplay(f(7), Quantity::Airflow, Value::Flow); });
+        reading.Read(a.flow, [&] { return fromDisplay(f.Value(7), Quantity::Airflow, Value::Flow); });
         reading.Read(a.resistance,
-                     [&] { return fromDisplay(f(8), Quantity::Resistance, Value::Resistance); });
-        reading.Read(a.fan, [&] { return fanNumber(f(9)); });
-        reading.Read(a.fanCount, [&] {
-            return static_cast<int>(Checked(Value::FanCount, StrictInteger(LenientValue(f(10)))));
-        });
-        a.name = Trim(f(11));
-        a.startName = Trim(f(12));
-        a.endName = Trim(f(13));
-        reading.Read(a.height, [&] { return fromDisplay(f(14), Quantity::Length, Value::Size); });
-        reading.Read(a.width, [&] { return fromDisplay(f(15), Quantity::Length, Value::Size); });
-        if (flagsColumn)
-            reading.Read(a.flags, [&] { return StrictLong(LenientValue(f(FlagsField))); });
-        if (pressureColumn)
-            reading.Read(a.pressure,
-                         [&] { return fromDisplay(f(PressureField), Quantity::Pressure, Value::Pressure); });
+                     [&] { return fromDisplay(f.Value(8), Quantity::Resistance, Value::Resistance); });
+        reading.Read(a.fan, [&] { return fanNumber(f.Value(9)); });
+        reading.Read(a.fanCount,
+                     [&] { return static_cast<int>(Checked(Value::FanCount, StrictInteger(f.Value(10)))); });
+        a.name = Trim(std::string(f(11)));
+        a.startName = Trim(std::string(f(12)));
+        a.endName = Trim(std::string(f(13)));
+        reading.Read(a.height, [&] { return fromDisplay(f.Value(14), Quantity::Length, Value::Size); });
+        reading.Read(a.width, [&] { return fromDisplay(f.Value(15), Quantity::Length, Value::Size); });
+        if (exported) {
+            reading.Read(a.flags, [&] { return StrictLong(f.Value(FlagsField)); });
+            reading.Read(a.pressure, [&] {
+                return fromDisplay(f.Value(PressureField), Quantity::Pressure, Value::Pressure);
+            });
+        }
         reading.Add(std::move(a));
     }
 }
@@ -145,7 +143,7 @@ void reportSkipped(const std::vector<int> &skipped) {
     if (skipped.size() > ListedLines)
         lines += ", ...";
     VB::MsgBox(std::to_string(skipped.size()) +
-                   " line(s) not imported: a number column holds text. Lines: " + lines,
+                   " line(s) not imported: they are no whole row of the table. Lines: " + lines,
                VB::vbExclamation);
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/projection.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/line_shapes.h"
 #include "model/results_state.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
@@ -18,6 +19,7 @@
 #include "solver/driver.h"
 
 #include <QScopedValueRollback>
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <utility>
@@ -42,29 +44,50 @@ void stopInput() {
     RealtimeInputOn = 0;
 }
 
-// One station's line. A station number outside the table has no slot: its line is skipped. A reading that
-// is not a number ("ERR", as a failed sensor sends) leaves the station as it was, since the line is the
-// station's one record and a 0 in its place would unfix the airway the station sets; the station is said
-// once, until a line of numbers comes back. Returns the sentence to say, empty when there is none.
+// One station's line. A station number outside the table has no slot: its line is skipped. A line without a
+// station line's whole shape (cut short, joined with the next) or with a reading that is not a number ("ERR",
+// as a failed sensor sends) leaves the station as it was, since the line is the station's one record and a 0
+// in its place would unfix the airway the station sets; the station is said once, until a whole line of
+// numbers comes back (a damaged line without a station number is said once). Returns the sentence to say,
+// empty when there is none.
 std::string storeStationLine() {
-    const int s = StrictInteger(LenientValue(LineFields(1)));
+    if (IsBlank(CurrentLine))
+        return {};
+    SplitLine f(CurrentLine, ReadingsVersion);
+    const bool whole = f.Fits(Shapes::StationLine, ReadingsVersion);
+    const double number = f.Value(1);
+    std::string quoted(1, '"');
+    quoted.append(CurrentLine, 0, 40);
+    quoted.append(CurrentLine.size() > 40 ? "...\"" : "\"");
+    std::replace(quoted.begin(), quoted.end(), '\t', ' ');
+    if (!whole && !(number >= 1 && number <= MaxStations)) {
+        if (std::exchange(StationReadingRefused[0], true))
+            return {};
+        return "A line of the station file (" + quoted + ") is no " + Shapes::StationLine.what +
+               ": it was left out.";
+    }
+    const int s = StrictInteger(number);
     if (s < 1 || s > MaxStations)
         return {};
+    const std::string name = Trim(StationName(s));
+    const std::string station = "Station " + std::to_string(s) + (name.empty() ? "" : " (" + name + ")");
+    if (!whole)
+        return std::exchange(StationReadingRefused[static_cast<size_t>(s)], true)
+                   ? std::string()
+                   : station + " sent a line (" + quoted + ") that is no " + Shapes::StationLine.what +
+                         ": its last readings are kept.";
     for (int c = 1; c <= StationChannels; ++c) {
-        const std::string &field = LineFields(c + 3);
-        if (!HoldsNoNumber(field))
+        if (!HoldsNoNumber(f(c + 3)))
             continue;
         if (std::exchange(StationReadingRefused[static_cast<size_t>(s)], true))
             return {};
-        const std::string name = Trim(StationName(s));
-        return "Station " + std::to_string(s) + (name.empty() ? "" : " (" + name + ")") + " sent \"" +
-               Trim(field) + "\" for channel " + std::to_string(c) +
+        return station + " sent \"" + Trim(std::string(f(c + 3))) + "\" for channel " + std::to_string(c) +
                ", which is not a number: its last readings are kept.";
     }
     StationReadingRefused[static_cast<size_t>(s)] = false;
-    StationFileText(s, 2) = LineFields(3);
+    StationFileText(s, 2) = std::string(f(3));
     for (int c = 1; c <= StationChannels; ++c)
-        StationReading(s, c) = StrictLong(LenientValue(LineFields(c + 3)));
+        StationReading(s, c) = StrictLong(LenientValue(f(c + 3)));
     return {};
 }
 

@@ -17,8 +17,8 @@ void RealOutRoutine();
 
 // A write of the results file failed and said so: no further box until a write succeeds.
 extern bool RealtimeOutputFailed;
-// Stations whose last line held a reading that is not a number, and were said so: said again only after a
-// line of numbers from the station.
+// Stations whose last line was damaged or held a reading that is not a number, and were said so: said again
+// only after a whole line of numbers from the station. Slot 0 stands for damaged lines without a station.
 extern std::array<bool, MaxStations + 1> StationReadingRefused;
 
 // "Activate Input" and "Activate Output": turn realtime input or output on (with one poll or write at

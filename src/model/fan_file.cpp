@@ -1,9 +1,9 @@
 #include "model/fan_file.h"
 
 #include "model/Gustrom1.h"
-#include "model/comma_values.h"
 #include "model/fan_records.h"
 #include "model/left_out.h"
+#include "model/line_shapes.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
 #include "platform/Dialogs.h"
@@ -12,6 +12,8 @@
 #include "platform/VBError.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -33,42 +35,97 @@ bool worthKeeping(int f) {
     return hasCurve(f) || !FanName(f).empty();
 }
 
-void readCommaFans(TextFileReader &in, LeftOutRecords &leftOut) {
-    CommaValueReader values(in);
-    for (int f = 1; f <= MaxFans && !values.AtEnd(); ++f) {
-        FanRecord fan;
-        fan.number = f;
-        try {
-            fan.name = Trim(values.Text());
-            for (FanFilePoint &p : fan.points) {
-                p.statics = values.Number();
-                p.flow = values.Number();
-                p.total = p.statics;
+// The fans of a version 1.0 file: one after another, each a quoted name and twenty numbers, numbered by
+// their place. Where the values go off, the fan there is left out and named, and reading takes up again at
+// the next line that begins a whole fan; a stretch of lost values counts as the fans its names and numbers
+// make up, so the fans after it keep their numbers.
+struct ListFans {
+    std::vector<FanRecord> fans; // whole ones
+    int count = 0;               // fans the file holds, whole or not
+};
+
+ListFans listFans(TextFileReader &in, LeftOutRecords &leftOut) {
+    const std::vector<ListItem> items = ReadListItems(in);
+    ListFans read;
+    for (std::size_t pos = 0; pos < items.size();) {
+        if (const std::optional<std::size_t> length =
+                ListRecordAt(items, pos, Shapes::ListFan, {&Shapes::ListFan})) {
+            FanRecord fan;
+            fan.number = ++read.count;
+            fan.name = Trim(items[pos].text);
+            for (std::size_t p = 0; p < 10; ++p) {
+                FanFilePoint &point = fan.points[p];
+                point.statics = items[pos + 1 + 2 * p].value;
+                point.flow = items[pos + 2 + 2 * p].value;
+                point.total = point.statics;
             }
-        } catch (const VBError &) {
-            leftOut.Record(fan.Named(), "the file ends inside it");
-            EmptyFan(f);
+            read.fans.push_back(std::move(fan));
+            pos += *length;
             continue;
         }
-        if (!StoreFanRecord(fan, f, leftOut))
-            EmptyFan(f);
+        const std::size_t next = NextListRecord(items, pos + 1, {&Shapes::ListFan}, {&Shapes::ListFan});
+        // A fan is 21 items: a stretch that is not holds as many fans as its items come nearest to, and one
+        // the file ends inside.
+        const bool ends = next == items.size() && items[pos].form == QuotedField;
+        const int lost =
+            std::max(static_cast<int>(std::lround(static_cast<double>(next - pos) / 21)), ends ? 1 : 0);
+        const std::string why = ends && lost == 1 ? "the file ends inside it"
+                                                  : "its values do not have a whole fan's shape from line " +
+                                                        std::to_string(items[pos].line);
+        if (lost == 0)
+            leftOut.Lines(items[pos].line, items[next - 1].line, items[pos].text, "it holds no whole fan");
+        // The names the stretch holds name its fans in turn.
+        std::vector<std::string> names;
+        for (std::size_t i = pos; i < next; ++i)
+            if (items[i].form == QuotedField)
+                names.push_back(Trim(items[i].text));
+        for (int k = 0; k < lost; ++k) {
+            FanRecord fan;
+            fan.number = ++read.count;
+            if (static_cast<std::size_t>(k) < names.size())
+                fan.name = names[static_cast<std::size_t>(k)];
+            leftOut.Record(fan.Named(), why);
+        }
+        pos = next;
+    }
+    return read;
+}
+
+void readCommaFans(TextFileReader &in, LeftOutRecords &leftOut) {
+    const ListFans read = listFans(in, leftOut);
+    if (read.count > MaxFans) {
+        MaxFans = FanCapacityFor(MaxFans, read.count);
+        ReDimNetworkPreserve();
+    }
+    for (int f = 1; f <= std::min(read.count, MaxFans); ++f)
+        EmptyFan(f);
+    for (const FanRecord &fan : read.fans) {
+        if (fan.number > MaxFans)
+            leftOut.Record(fan.Named(), "its number names no slot of the fan database");
+        else
+            StoreFanRecord(fan, fan.number, leftOut);
     }
 }
 
 // The lines of a file's fans, after the two heading lines; a heading is in its place unless a fan's line
-// stands there instead. `capacity` is what the first heading notes, 0 when nothing.
+// stands there instead. `capacity` is what the first heading notes, 0 when it notes nothing or is damaged.
 std::vector<NumberedLine> fanLines(TextFileReader &in, float version, int &capacity) {
     std::vector<NumberedLine> lines;
     std::string line;
     capacity = 0;
-    for (int heading = 1; heading <= 2 && in.ReadLine(line); ++heading) {
-        if (IsFanSectionRecord(line, FanFileColumns, version)) {
+    SplitLine f;
+    for (int heading = 1; heading <= 2 && in.ReadLine(line);) {
+        if (IsBlank(line))
+            continue;
+        if (IsFanSectionRecord(line, FanFileFans, version)) {
             lines.push_back({in.LinesRead(), line});
             break;
         }
-        SplitFields(version, line, LineFields);
-        if (heading == 1 && !LineFields(4).empty())
-            capacity = LenientInteger(LenientValue(LineFields(4)));
+        f.Split(line, version);
+        if (heading == 1 && f.Fits(Shapes::FanFileHeading, version))
+            capacity = LenientInteger(f.Value(4));
+        // The second heading in the first one's place: the first is missing.
+        heading += heading == 1 && f.Fits(Shapes::FanFilePointHeading, version) ? 2 : 1;
     }
     while (in.ReadLine(line))
         lines.push_back({in.LinesRead(), line});
@@ -80,12 +137,15 @@ void readTabFans(TextFileReader &in, float version, LeftOutRecords &leftOut) {
         EmptyFan(f);
     int capacity = 0;
     const std::vector<NumberedLine> lines = fanLines(in, version, capacity);
-    if (capacity > MaxFans) {
-        MaxFans = capacity;
+    const FanSection section = ReadFanSection(lines, FanFileFans, version, leftOut);
+    // A heading that cannot be read notes no capacity: the fans read give it.
+    const int needed = FanCapacityFor(capacity, section.highest);
+    if (needed > MaxFans) {
+        MaxFans = needed;
         ReDimNetworkPreserve();
     }
     std::vector<bool> stored(static_cast<std::size_t>(MaxFans) + 1);
-    for (const FanRecord &fan : ReadFanSection(lines, FanFileColumns, version, leftOut).fans) {
+    for (const FanRecord &fan : section.fans) {
         const int f = fan.number;
         if (f < 1 || f > MaxFans)
             leftOut.Record(fan.Named(), "its number names no slot of the fan database");
@@ -104,18 +164,12 @@ int fansInFile(const std::string &path) {
         std::string line = in.LineInput();
         float version = 0;
         ReadVersion(line, version);
+        LeftOutRecords unsaid("the fan database");
         if (version == 1.0f) {
-            CommaValueReader values(in);
-            while (!values.AtEnd()) {
-                bool kept = !Trim(values.Text()).empty();
-                for (int v = 0; v < 20 && !values.AtEnd(); ++v)
-                    kept = values.Number() != 0 || kept;
-                count += kept ? 1 : 0;
-            }
+            count = listFans(in, unsaid).count;
         } else if (version >= 1.5f) {
             int capacity = 0;
-            LeftOutRecords unsaid("the fan database");
-            count = ReadFanSection(fanLines(in, version, capacity), FanFileColumns, version, unsaid).fanLines;
+            count = ReadFanSection(fanLines(in, version, capacity), FanFileFans, version, unsaid).fanLines;
         }
     } catch (const VBError &) {
     }

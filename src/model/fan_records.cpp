@@ -2,73 +2,55 @@
 
 #include "model/Gustrom1.h"
 #include "model/fan_points.h"
+#include "model/line_shapes.h"
 #include "model/text_files.h"
 #include "model/value_rules.h"
 #include "platform/Text1252.h"
 #include "platform/VBMath.h"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
-std::optional<int> wholeNumber(const std::string &field) {
-    if (!IsNumber(field))
-        return std::nullopt;
-    const double v = StrictValue(field);
-    if (v != std::trunc(v) || std::fabs(v) > 32767)
-        return std::nullopt;
-    return static_cast<int>(v);
-}
+enum class Kind { Fan, Point, None };
 
-double numberOrZero(const std::string &field) {
-    return IsBlank(field) ? 0 : StrictValue(field);
-}
-
-// What a line of a fan section can be. A line may have both shapes (an old network file's point line of
-// three numbers reads as a fan line too): where it stands decides.
-struct Shape {
-    bool blank = false;
-    bool fanLine = false;
-    FanRecord fan; // a fan line's number, name and diameter
-    int point = 0; // the point number of a line numbered as a curve point, 1 .. 10; 0 for any other line
-    bool readable = false; // a point line whose values are all numbers
-    FanFilePoint values;
+// A non-blank line of a fan section and what its shape makes it.
+struct Classified {
+    const NumberedLine *line = nullptr;
+    Kind kind = Kind::None;
+    FanRecord fan;       // a fan line's number, name and diameter
+    int point = 0;       // a curve point's number, 1 .. 10
+    FanFilePoint values; // and its values
 };
 
-Shape shapeOf(const std::string &line, FanLineColumns c, float version) {
-    Shape s;
-    if (IsBlank(line)) {
-        s.blank = true;
-        return s;
+Classified classify(const NumberedLine &l, const FanSectionFormat &format, float version, SplitLine &f) {
+    Classified c;
+    c.line = &l;
+    f.Split(l.text, version);
+    const bool fan = f.Fits(format.fanLine, version);
+    const double point = f.Value(1);
+    const bool curvePoint = f.Fits(format.pointLine, version) && point >= 1 && point <= 10;
+    // A fan line has three fields and a point line five (four in files before 2.4): only a point line of an
+    // older file, its efficiency and total blank, has a fan line's shape too, and it is a point.
+    c.kind = curvePoint ? Kind::Point : fan ? Kind::Fan : Kind::None;
+    if (c.kind == Kind::Fan) {
+        c.fan.number = LenientInteger(f.Value(format.number));
+        c.fan.name = Trim(std::string(f(format.name)));
+        c.fan.diameter = f.Value(format.diameter);
+    } else if (c.kind == Kind::Point) {
+        c.point = static_cast<int>(point);
+        c.values = {f.Value(2), f.Value(5), f.Value(3), VB::RoundHalfEven(f.Value(4))};
     }
-    SplitFields(version, line, LineFields);
-    const auto &f = LineFields;
-    // A fan line: its number where the number stands (or, where the place counts, none), a number or
-    // nothing for its diameter, nothing after its third field.
-    const std::optional<int> number = wholeNumber(f(c.number));
-    if (FieldsBlankFrom(LineFields, 4) && (number || (c.numberOrPlace && IsBlank(f(c.number)))) &&
-        (IsBlank(f(c.diameter)) || IsNumber(f(c.diameter)))) {
-        s.fanLine = true;
-        s.fan.number = number.value_or(0);
-        s.fan.name = Trim(f(c.name));
-        s.fan.diameter = numberOrZero(f(c.diameter));
-    }
-    // A curve point: its number 1 .. 10, then the static pressure, the flow, the efficiency and the total
-    // pressure (the last two may be missing), nothing after them.
-    const std::optional<int> point = wholeNumber(f(1));
-    if (!point || *point < 1 || *point > 10)
-        return s;
-    s.point = *point;
-    s.readable = IsNumber(f(2)) && IsNumber(f(3)) && (IsBlank(f(4)) || IsNumber(f(4))) &&
-                 (IsBlank(f(5)) || IsNumber(f(5))) && FieldsBlankFrom(LineFields, 6);
-    if (s.readable)
-        s.values = {StrictValue(f(2)), numberOrZero(f(5)), StrictValue(f(3)),
-                    VB::RoundHalfEven(numberOrZero(f(4)))};
-    return s;
+    return c;
 }
 
-const char *const NoRecord = "it is neither a fan line nor a curve point";
+// The most fans a fan database holds.
+int mostFans() {
+    return static_cast<int>(RuleOf(Value::MaxFans).high);
+}
+
+constexpr const char *NoRecord = "it is neither a whole fan line nor a whole curve point";
 
 } // namespace
 
@@ -76,87 +58,105 @@ std::string FanRecord::Named() const {
     return "Fan " + std::to_string(number) + (name.empty() ? "" : " (" + name + ")");
 }
 
-bool IsFanSectionRecord(const std::string &line, FanLineColumns columns, float version) {
-    const Shape s = shapeOf(line, columns, version);
-    return s.fanLine || s.point != 0;
+bool IsFanSectionRecord(const std::string &line, const FanSectionFormat &format, float version) {
+    SplitLine f;
+    const NumberedLine l{0, line};
+    const Kind kind = classify(l, format, version, f).kind;
+    return kind == Kind::Fan || kind == Kind::Point;
 }
 
-FanSection ReadFanSection(const std::vector<NumberedLine> &lines, FanLineColumns columns, float version,
-                          LeftOutRecords &leftOut) {
-    std::vector<Shape> shapes;
-    std::vector<const NumberedLine *> kept;
+FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSectionFormat &format,
+                          float version, LeftOutRecords &leftOut) {
+    std::vector<Classified> c;
+    c.reserve(lines.size());
+    SplitLine f;
     for (const NumberedLine &l : lines) {
-        Shape s = shapeOf(l.text, columns, version);
-        if (s.blank)
+        if (IsBlank(l.text))
             continue;
-        shapes.push_back(std::move(s));
-        kept.push_back(&l);
+        c.push_back(classify(l, format, version, f));
     }
+    const std::size_t n = c.size();
+    // Where the file's version may leave the number out, a fan takes its place among the fans.
+    const bool byPlace = version < format.fanLine.fields[static_cast<std::size_t>(format.number - 1)].since;
+    const auto isPoint = [&](std::size_t i, int point) {
+        return c[i].kind == Kind::Point && c[i].point == point;
+    };
+    // Lines from `from` that belong to no fan: curve points (a run from point 1 on begins a fan whose fan
+    // line is missing or damaged, with the damaged lines just before it) up to the next fan line. Returns
+    // where the next fan line or the next run stands; `after` is the highest point seen so far.
+    const auto skip = [&](std::size_t from, int after) {
+        std::size_t i = from;
+        for (; i < n && c[i].kind != Kind::Fan; ++i) {
+            if (isPoint(i, 1) && after >= 2)
+                break;
+            if (c[i].kind == Kind::Point)
+                after = std::max(after, c[i].point);
+        }
+        if (i < n && c[i].kind == Kind::Point)
+            while (i > from && c[i - 1].kind != Kind::Point)
+                --i;
+        return i;
+    };
     FanSection section;
-    const std::size_t n = shapes.size();
     std::size_t i = 0;
     while (i < n) {
-        if (shapes[i].point != 0 && !shapes[i].fanLine) {
-            // Curve points before any fan line, or after a whole fan: their fan line is missing.
-            const int first = kept[i]->number;
-            int last = first;
-            for (; i < n && shapes[i].point != 0 && !shapes[i].fanLine; ++i)
-                last = kept[i]->number;
-            leftOut.Lines(first, last, "curve points without their fan line");
+        if (c[i].kind != Kind::Fan) {
+            if (c[i].kind != Kind::Point && (i + 1 >= n || c[i + 1].kind != Kind::Point)) {
+                leftOut.Line(c[i].line->number, c[i].line->text, NoRecord);
+                ++i;
+                continue;
+            }
+            // A fan without a whole fan line: the lines up to the next fan line or run of points.
+            const std::size_t first = i;
+            std::size_t last = i;
+            while (last + 1 < n && c[last + 1].kind == Kind::Point &&
+                   !(isPoint(last + 1, 1) && c[last].kind == Kind::Point))
+                ++last;
+            leftOut.Lines(c[first].line->number, c[last].line->number, c[first].line->text,
+                          "curve points without a whole fan line");
+            i = last + 1;
             continue;
         }
-        if (!shapes[i].fanLine) {
-            leftOut.Line(kept[i]->number, kept[i]->text, NoRecord);
+        if (i + 1 < n && c[i + 1].kind == Kind::Fan && c[i + 1].line->text == c[i].line->text) {
+            leftOut.Line(c[i].line->number, c[i].line->text, "it repeats the fan line after it");
             ++i;
             continue;
         }
-        FanRecord fan = shapes[i].fan;
+        FanRecord fan = c[i].fan;
         ++section.fanLines;
-        if (columns.numberOrPlace && fan.number == 0)
+        if (byPlace && fan.number == 0)
             fan.number = section.fanLines;
-        const std::string &fanLineText = kept[i]->text;
-        int read = 0, last = 0; // points read in order, and the number of the last point line taken
-        std::string fault;      // the first thing wrong with the fan
-        for (++i; i < n; ++i) {
-            const Shape &s = shapes[i];
-            if (fault.empty() && read < 10 && s.point == read + 1 && s.readable) {
-                fan.points[static_cast<std::size_t>(read++)] = s.values;
-                last = s.point;
-                continue;
-            }
-            if (s.fanLine) {
-                if (last == 0 && kept[i]->text == fanLineText) {
-                    leftOut.Line(kept[i]->number, kept[i]->text, "it repeats the fan line before it");
-                    continue;
-                }
-                // A fan line among the points of this one, which go on behind it, is a stray line.
-                const bool pointsGoOn = i + 1 < n && last >= 1 && last < 10 && shapes[i + 1].point > last;
-                if (!pointsGoOn)
-                    break;
-                leftOut.Line(kept[i]->number, kept[i]->text, NoRecord);
-                continue;
-            }
-            if (s.point == 0) {
-                leftOut.Line(kept[i]->number, kept[i]->text, NoRecord);
-                continue;
-            }
-            // Point 1 again after further points begins the points of a fan whose fan line is missing.
-            if (s.point == 1 && last >= 2)
-                break;
-            if (fault.empty())
-                fault = s.point == read + 1 && read < 10
-                            ? "point " + std::to_string(s.point) + " cannot be read"
-                        : s.point <= read ? "point " + std::to_string(s.point) + " is there twice"
-                                          : "point " + std::to_string(read + 1) + " is missing";
-            last = s.point;
+        int read = 0;
+        while (read < 10 && i + 1 + static_cast<std::size_t>(read) < n &&
+               isPoint(i + 1 + static_cast<std::size_t>(read), read + 1)) {
+            fan.points[static_cast<std::size_t>(read)] = c[i + 1 + static_cast<std::size_t>(read)].values;
+            ++read;
         }
-        if (fault.empty() && read < 10)
-            fault = read == 0 ? "its curve points are missing"
-                              : "point " + std::to_string(read + 1) + " is missing";
-        if (fault.empty())
+        const std::size_t at = i + 1 + static_cast<std::size_t>(read);
+        i = at;
+        if (read == 10) {
+            if (fan.number <= mostFans())
+                section.highest = std::max(section.highest, fan.number);
             section.fans.push_back(std::move(fan));
-        else
-            leftOut.Record(fan.Named(), fault);
+            continue;
+        }
+        // A fan line among the fan's points, which go on behind it, is a point line cut to a fan line's
+        // shape.
+        const bool cutPoint = at + 1 < n && c[at].kind == Kind::Fan && isPoint(at + 1, read + 2);
+        i = skip(cutPoint ? at + 1 : at, read);
+        const std::string point = "point " + std::to_string(read + 1);
+        std::string fault = point + " is missing";
+        if (at < n && c[at].kind == Kind::Point && c[at].point <= read)
+            fault = "point " + std::to_string(c[at].point) + " is there twice";
+        else if (at < n && (c[at].kind == Kind::None || cutPoint))
+            fault = point + " cannot be read";
+        else if (std::any_of(
+                     c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(i),
+                     [&](const Classified &l) { return l.kind == Kind::Point && l.point == read + 1; }))
+            fault = "its points are out of order";
+        else if (read == 0)
+            fault = "its curve points are missing";
+        leftOut.Record(fan.Named(), fault);
     }
     return section;
 }
@@ -179,4 +179,8 @@ bool StoreFanRecord(const FanRecord &fan, int f, LeftOutRecords &leftOut) {
     // order.
     OrderFanPointsByFlow(f);
     return true;
+}
+
+int FanCapacityFor(int capacity, int highest) {
+    return std::min(std::max(capacity, highest), mostFans());
 }

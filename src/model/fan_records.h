@@ -1,24 +1,24 @@
 #pragma once
-// The fans of a fan section, the fan database file's or a network file's, recognised line by line by their
-// shape: a fan line (a name, a diameter and a fan number, in the file's own column order) followed by its
-// ten curve point lines (the point number, 1 to 10 in order, and four numbers). A fan whose lines are not
-// all there, in order and readable, is left out whole and named; reading takes up again at the next fan
-// line, and a line that is neither is named and passed over. No slot is written until a fan is whole.
+// The fans of a fan section, the fan database file's or a network file's, read by the shapes of their lines:
+// a fan is its fan line and the ten curve point lines after it, numbered 1 to 10 in order, nothing between.
+// A fan whose lines are not all there whole is left out and named, and reading takes up again at the next
+// fan line; points are never taken from beyond it. No slot is written until a fan is whole.
 #include "model/left_out.h"
+#include "model/line_shapes.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-// Where a file's fan line holds the fan's number, name and diameter (fields from 1).
-struct FanLineColumns {
+// How a file lays out its fans: the shapes of its lines and where the fan line holds the fan's number, name
+// and diameter (fields from 1). Where the file's version may leave the number out, a fan takes its place
+// among the fans of the section.
+struct FanSectionFormat {
+    const LineShape &fanLine, &pointLine;
     int number, name, diameter;
-    // A fan line without a number (or with 0) takes its place among the fans of the section, as older
-    // network files have it; otherwise the number is part of the line's shape.
-    bool numberOrPlace;
 };
-constexpr FanLineColumns FanFileColumns{1, 2, 3, false};
-constexpr FanLineColumns NetworkFanColumns{3, 1, 2, true};
+inline const FanSectionFormat FanFileFans{Shapes::FanFileFan, Shapes::FanFilePoint, 1, 2, 3};
+inline const FanSectionFormat NetworkFans{Shapes::NetworkFan, Shapes::NetworkPoint, 3, 1, 2};
 
 // One curve point as the file gives it, before the rules have passed it: pressures Pa, flow m³/s,
 // efficiency percent (rounded to whole).
@@ -45,16 +45,21 @@ struct NumberedLine {
 struct FanSection {
     std::vector<FanRecord> fans; // the whole ones, in file order
     int fanLines = 0;            // fan lines met, whole fans or not: the fans the file holds
+    int highest = 0;             // the highest fan number of a whole fan that a fan database can hold
 };
 
-// Whether a line has the shape of a fan line or of a curve point line: the line in a heading's place is a
+// Whether a line has the whole shape of a fan line or of a curve point: the line in a heading's place is a
 // heading only when it is neither.
-bool IsFanSectionRecord(const std::string &line, FanLineColumns columns, float version);
+bool IsFanSectionRecord(const std::string &line, const FanSectionFormat &format, float version);
 
 // Reads the fans of a section's lines (blank ones passed over); what is left out goes to `leftOut`.
-FanSection ReadFanSection(const std::vector<NumberedLine> &lines, FanLineColumns columns, float version,
-                          LeftOutRecords &leftOut);
+FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSectionFormat &format,
+                          float version, LeftOutRecords &leftOut);
 
 // Stores a whole fan into slot f; a fan with a value outside its rule is left out (named in `leftOut`) and
 // the slot stays as it was.
 bool StoreFanRecord(const FanRecord &fan, int f, LeftOutRecords &leftOut);
+
+// The capacity a file's fans need: `capacity` (what the file's heading or settings give), raised to the
+// highest fan number read, within the rule of the number of fan types. Fans above it have no slot.
+int FanCapacityFor(int capacity, int highest);

@@ -45,18 +45,27 @@ void LeftOutRecords::Record(const std::string &named, const std::string &why) {
     add(named + " was left out of " + from_ + ": " + why + ".");
 }
 
-void LeftOutRecords::Line(int number, std::string_view text, const std::string &why) {
+namespace {
+
+// The start of a line as a message quotes it.
+std::string quoted(std::string_view text) {
     std::string shown(text.substr(0, Quoted));
     for (char &c : shown)
         if (static_cast<unsigned char>(c) < 32)
             c = ' ';
-    add("Line " + std::to_string(number) + " (\"" + shown + (text.size() > Quoted ? "..." : "") +
-        "\") was left out of " + from_ + ": " + why + ".");
+    return " (\"" + shown + (text.size() > Quoted ? "..." : "") + "\")";
 }
 
-void LeftOutRecords::Lines(int first, int last, const std::string &why) {
-    add(first == last ? "Line " + std::to_string(first) + " was left out of " + from_ + ": " + why + "."
-                      : "Lines " + std::to_string(first) + " to " + std::to_string(last) +
+} // namespace
+
+void LeftOutRecords::Line(int number, std::string_view text, const std::string &why) {
+    Lines(number, number, text, why);
+}
+
+void LeftOutRecords::Lines(int first, int last, std::string_view firstText, const std::string &why) {
+    add(first == last ? "Line " + std::to_string(first) + quoted(firstText) + " was left out of " + from_ +
+                            ": " + why + "."
+                      : "Lines " + std::to_string(first) + " to " + std::to_string(last) + quoted(firstText) +
                             " were left out of " + from_ + ": " + why + ".");
 }
 

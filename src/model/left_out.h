@@ -27,8 +27,8 @@ public:
     void Record(const std::string &named, const std::string &why);
     // A line that holds no record, named by its number in the file and its text.
     void Line(int number, std::string_view text, const std::string &why);
-    // Lines first .. last, which hold no record.
-    void Lines(int first, int last, const std::string &why);
+    // Lines first .. last, which hold no record, named by their numbers and the first one's text.
+    void Lines(int first, int last, std::string_view firstText, const std::string &why);
     bool Empty() const { return count_ == 0; }
     // One sentence a line; after the first few, how many more there are. Empty when nothing was left out.
     std::string Text() const;

@@ -9,6 +9,7 @@
 #include "model/geometry.h"
 #include "model/left_out.h"
 #include "model/levels_views.h"
+#include "model/line_shapes.h"
 #include "model/network_save.h"
 #include "model/node_keys.h"
 #include "model/recent_files.h"
@@ -51,48 +52,58 @@ std::string_view firstField(std::string_view line, float version) {
     return comma == std::string_view::npos ? line.substr(0, 30) : line.substr(0, comma);
 }
 
-// The marker lines that end the sections, as every reader of the file finds them.
+// The marker lines that end the sections, as every reader of the file finds them. A record line joined with
+// the marker still ends the section: the marker stands whole at the end of the line.
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
 bool isTagsEnd(std::string_view line) {
     return startsWith(line, "End of Tag");
 }
+constexpr std::string_view FansEnd = "**End of Fan Database**", LevelsEnd = "**END OF RL LIST**",
+                           TextsEnd = "**End Of Floating Text";
 bool isFansEnd(std::string_view line) {
-    return startsWith(line, "**End of Fa");
+    return startsWith(line, "**End of Fa") || endsWith(line, FansEnd);
 }
 bool isLevelsEnd(std::string_view line) {
-    return startsWith(line, "**END OF RL");
+    return startsWith(line, "**END OF RL") || endsWith(line, LevelsEnd);
 }
 bool isViewsEnd(std::string_view line, float version) {
     return firstField(line, version) == "End of saved views";
 }
 bool isTextsEnd(std::string_view line, float version) {
-    return firstField(line, version) == "**End Of Floating Text";
+    return firstField(line, version) == TextsEnd || endsWith(line, TextsEnd);
+}
+// A section's end marker with a record's line run on into it: the record is damaged.
+bool joinedToMarker(std::string_view line, std::string_view marker) {
+    return line.size() > marker.size() && endsWith(line, marker);
 }
 
-// What stands where the airways' heading belongs. The heading is known by its first name. The line may run
-// on into the first airway record (`record`): the heading ends without a separator, and a heading cut short
-// loses its last names. What follows as much of the heading as the line holds is a record when a number
-// stands where its X1 belongs; separators and blanks, or the names of an older heading, are not.
-enum class HeadingLine { Heading, Merged, Missing };
+// What stands where the airways' heading belongs: the heading, a record (the heading missing), or the
+// heading, whole or cut short, run on into the first record (`record`, behind as much of the heading as the
+// line holds); anything else is a damaged heading when it begins as the heading does, and damage when not.
+enum class HeadingLine { Heading, Missing, Merged, Damaged };
 
 HeadingLine airwayHeading(std::string_view line, float version, std::string_view &record) {
-    if (firstField(line, version) != "Entry Node")
+    SplitLine f(line, version);
+    if (f.Fits(Shapes::AirwayHeading, version))
+        return HeadingLine::Heading;
+    record = line;
+    if (f.Fits(Shapes::AirwayRecord, version))
         return HeadingLine::Missing;
-    const char separator = version > 2.4f ? '\t' : ',';
-    const std::string heading = AirwayHeadingLine(separator);
+    const std::string heading = AirwayHeadingLine(version > 2.4f ? '\t' : ',');
     std::size_t common = 0;
     while (common < line.size() && common < heading.size() && line[common] == heading[common])
         ++common;
-    // A separator the line shares with the heading's is the record's own when its first field is empty.
-    if (common < heading.size() && common > 0 && line[common - 1] == separator)
-        --common;
-    record = line.substr(common);
-    // Read without the field splitter: the header's fields in LineFields are still to be taken.
-    std::string_view x1 = record;
-    for (int field = 1; field < 6; ++field) {
-        const std::size_t at = x1.find(separator);
-        x1 = at == std::string_view::npos ? std::string_view() : x1.substr(at + 1);
+    for (std::size_t at = common; at > 0; --at) {
+        f.Split(line.substr(at), version);
+        if (f.Fits(Shapes::AirwayRecord, version)) {
+            record = line.substr(at);
+            return HeadingLine::Merged;
+        }
     }
-    return IsNumber(x1.substr(0, x1.find(separator))) ? HeadingLine::Merged : HeadingLine::Heading;
+    return common == line.size() || startsWith(line, "Entry Node") ? HeadingLine::Heading
+                                                                   : HeadingLine::Damaged;
 }
 
 std::string headingDamage(HeadingLine found) {
@@ -178,12 +189,10 @@ FileLayout scanLayout(std::string_view text, float version, bool merge) {
     return layout;
 }
 
-// The airway records the version 1.0 reader takes from the file's list items: after 99 levels of three
-// items, one record of 29 items per airway (the last may lack its three dropped items). An airway spreads
-// over three lines, so its lines are no count of airways.
+// The airway records a version 1.0 file may hold, at most: each has at least 26 list items. An airway
+// spreads over three lines, so its lines are no count of airways.
 int64_t version1Airways(std::size_t items) {
-    const std::size_t levels = std::min<std::size_t>(99, items / 3) * 3;
-    return items >= levels + 26 ? static_cast<int64_t>((items - levels - 26) / 29 + 1) : 0;
+    return static_cast<int64_t>(items / 26);
 }
 
 // A run-time error inside the load: file errors end it, any other asks whether to go on. Returns
@@ -223,31 +232,25 @@ bool booleanField(int n) {
     }
 }
 
-// Reads one airway record into slot a and counts it: line `number` of the file, or (0) the record `record`
-// of a version 1.0 list. A record that fails part-way is never an airway: the slot is emptied and stays
-// uncounted, and the record is named in `leftOut` by its airway number and name, or a line without the
-// shape of a record by its text.
-bool readAirwayLine(const std::string &line, int number, int record, int a, float version,
-                    LeftOutRecords &leftOut) {
+// Names an airway record left out: by its airway number and name, else by its line (or its place among the
+// records of a version 1.0 list).
+std::string airwayNamed(int32_t airway, const std::string &name, int line, int record) {
+    return (airway != 0 ? "Airway " + std::to_string(airway)
+            : line > 0  ? "The airway record on line " + std::to_string(line)
+                        : "Airway record " + std::to_string(record)) +
+           (name.empty() ? "" : " (" + name + ")");
+}
+
+// Checks what was stored into slot a from a record and counts it. A record outside the value rules is never
+// an airway: the slot is emptied and stays uncounted, and the record is named in `leftOut`.
+template <typename Named> bool keepAirway(int a, const Named &named, LeftOutRecords &leftOut) {
     try {
-        AirwayFromRecord(line, a, version);
         CheckAirwayRecord(a);
         CheckAirwayEnds(a);
     } catch (const VBError &e) {
         ClearAirway(a);
         AirwayCount = a - 1;
-        // The fields of the record stay split: a record has at least 25 of them.
-        if (number > 0 && LineFieldCount < 25) {
-            leftOut.Line(number, line, "it is no whole airway record");
-            return false;
-        }
-        const int32_t airway = LenientLong(LenientValue(LineFields(33)));
-        const std::string name = Trim(LineFields(3));
-        leftOut.Record((airway != 0  ? "Airway " + std::to_string(airway)
-                        : number > 0 ? "The airway record on line " + std::to_string(number)
-                                     : "Airway record " + std::to_string(record)) +
-                           (name.empty() ? "" : " (" + name + ")"),
-                       e.what());
+        leftOut.Record(named(), e.what());
         return false;
     }
     AirwayCount = a;
@@ -291,10 +294,10 @@ public:
     void readViewsAndTags();
     void readFans(bool estimateDiameters);
     void readLevels();
-    void readVersion1Levels(std::vector<std::string> &items, std::size_t &pos);
     void readFloatingTexts();
     void readAirways(int lastSlot);
-    void readVersion1Airways(std::vector<std::string> &items, std::size_t &pos, int lastSlot);
+    // The levels and airway records of a version 1.0 file.
+    void readList(const std::vector<ListItem> &items, int lastSlot);
 
     int fanOffset = 0;
     // Airway records left out because they could not be read.
@@ -305,13 +308,17 @@ public:
     std::string heading;
     // Levels left out: a line of no level's shape, or an RL outside its rule.
     LeftOutRecords levelsLeftOut{"the network's level list"};
-    // Floating texts left out: a position that is no number, or lies outside its range.
-    int textsUnreadable = 0, textsOutOfRange = 0;
+    // Floating texts left out: a line of no floating text's shape, or a position outside its rules.
+    LeftOutRecords textsLeftOut{"the network's floating texts"};
+    // Airways whose stored Quantity was an overflow, kept with a flow of 0.
+    std::vector<std::string> flowsReset;
 
 private:
     // The slot after `previous` for the file's next level, at most `last`; 0 when none is left. A normal
     // load fills the slots in order; a merge takes free slots only, so no level in use is overwritten.
     int nextLevelSlot(int previous, int last) const;
+    // A normal load's level list ends at `slot`: the slots after it are emptied.
+    static void clearLevelsAfter(int slot);
     TextFileReader &in_;
     float version_;
     bool merge_;
@@ -474,7 +481,7 @@ void Loader::readFans(bool estimateDiameters) {
         return;
     // The heading stands first unless a fan's line stands in its place.
     std::vector<NumberedLine> lines;
-    if (IsFanSectionRecord(line, NetworkFanColumns, version_))
+    if (IsFanSectionRecord(line, NetworkFans, version_))
         lines.push_back({in_.LinesRead(), line});
     if (!merge_) {
         for (int f = 1; f <= MaxFans; ++f)
@@ -496,16 +503,19 @@ void Loader::readFans(bool estimateDiameters) {
     }
     while (!isFansEnd(line) && next(line) && !isFansEnd(line))
         lines.push_back({in_.LinesRead(), line});
+    if (joinedToMarker(line, FansEnd))
+        lines.push_back({in_.LinesRead(), line.substr(0, line.size() - FansEnd.size())});
+    FanSection section = ReadFanSection(lines, NetworkFans, version_, fansLeftOut);
+    // The capacity holds every fan read, within its rule.
+    const int needed = FanCapacityFor(MaxFans, section.highest + fanOffset);
+    if (needed > MaxFans) {
+        MaxFans = needed;
+        ReDimNetworkPreserve();
+    }
     std::vector<bool> stored(static_cast<std::size_t>(MaxFans) + 1);
-    for (FanRecord &fan : ReadFanSection(lines, NetworkFanColumns, version_, fansLeftOut).fans) {
-        if (fan.number > MaxFans - fanOffset) {
-            VB::MsgBox("Fan database default size is smaller than the file size !\r\nAny fans above fan " +
-                           std::to_string(MaxFans) + " will be deleted",
-                       VB::vbOKOnly);
-            break;
-        }
+    for (FanRecord &fan : section.fans) {
         const int f = fan.number + fanOffset;
-        if (fan.number < 1) {
+        if (fan.number < 1 || f > MaxFans) {
             fansLeftOut.Record(fan.Named(), "its number names no slot of the fan database");
             continue;
         }
@@ -526,31 +536,34 @@ void Loader::readLevels() {
     if (!next(line))
         return;
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
-    // A level line is its name, then its RL High and RL Low, nothing after them.
+    SplitLine f;
     const auto levelLine = [&] {
-        split(line);
-        return IsNumber(LineFields(2)) && IsNumber(LineFields(3)) && FieldsBlankFrom(LineFields, 4);
+        f.Split(line, version_);
+        return f.Fits(Shapes::Level, version_);
     };
-    // The heading stands first unless a level stands in its place.
+    // The heading stands first unless a level stands in its place; any other line there is damage.
     bool record = !isLevelsEnd(line) && levelLine();
+    if (!record && !isLevelsEnd(line) && !IsBlank(line) && !f.Fits(Shapes::LevelHeading, version_))
+        levelsLeftOut.Line(in_.LinesRead(), line, "it is neither the heading of the levels nor a level");
     for (int place = 1; record || (next(line) && !isLevelsEnd(line)); record = false) {
         if (IsBlank(line))
             continue;
         if (!record && !levelLine()) {
-            levelsLeftOut.Line(in_.LinesRead(), line, "it is no level (a name, an RL High and an RL Low)");
+            levelsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::Level.what));
             continue;
         }
+        const std::string name(f(1));
         const std::string named =
-            "Level " + std::to_string(place++) + (LineFields(1).empty() ? "" : " (" + LineFields(1) + ")");
-        const double high = VB::RoundHalfEven(StrictValue(LineFields(2)));
-        const double low = VB::RoundHalfEven(StrictValue(LineFields(3)));
+            "Level " + std::to_string(place++) + (name.empty() ? "" : " (" + name + ")");
+        const double high = VB::RoundHalfEven(f.Value(2));
+        const double low = VB::RoundHalfEven(f.Value(3));
         if (!LevelInRange(high, low)) {
             levelsLeftOut.Record(named, RangeText(Value::Elevation));
             continue;
         }
         // A line that holds no level (no name, both bounds 0) would end the table there and hide the levels
         // after it: it takes no slot.
-        if (LineFields(1).empty() && high == 0 && low == 0)
+        if (name.empty() && high == 0 && low == 0)
             continue;
         const int free = nextLevelSlot(slot, 249);
         if (free == 0) {
@@ -558,12 +571,17 @@ void Loader::readLevels() {
             continue;
         }
         slot = free;
-        LevelName(slot) = LineFields(1);
+        LevelName(slot) = name;
         LevelRange(slot, 1) = static_cast<int32_t>(high);
         LevelRange(slot, 2) = static_cast<int32_t>(low);
     }
-    if (merge_)
-        return;
+    if (joinedToMarker(line, LevelsEnd))
+        levelsLeftOut.Line(in_.LinesRead(), line, "it runs on into the end of the list");
+    if (!merge_)
+        clearLevelsAfter(slot);
+}
+
+void Loader::clearLevelsAfter(int slot) {
     for (int s = slot + 1; s <= 249; ++s) {
         LevelName(s).clear();
         LevelRange(s, 1) = 0;
@@ -575,6 +593,7 @@ void Loader::readFloatingTexts() {
     std::string line;
     bool endSeen = false;
     int slot = 0;
+    SplitLine f;
     for (int t = 1; t <= MaxFloatingTexts; ++t) {
         if (!next(line))
             return;
@@ -582,50 +601,40 @@ void Loader::readFloatingTexts() {
             endSeen = true;
             break;
         }
-        split(line);
+        f.Split(line, version_);
+        // A line whose text is empty makes its slot free. A line of no floating text's shape, or a text whose
+        // position lies outside its rules, is left out: its slot stays free.
+        const bool empty = f(1).empty();
+        const bool whole = !empty && f.Fits(Shapes::FloatingText, version_);
+        const double at[3] = {VB::RoundHalfEven(f.Value(2)), VB::RoundHalfEven(f.Value(3)),
+                              VB::RoundHalfEven(f.Value(4))};
+        const bool kept = whole && PointInRange(at[0], at[1], at[2]);
+        if (!empty && !whole)
+            textsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::FloatingText.what));
+        else if (!empty && !kept)
+            textsLeftOut.Record(
+                "Floating text " + std::to_string(t) + " (" + std::string(f(1)) + ")",
+                RangeText(PointInRange(at[0], at[1], 0) ? Value::Elevation : Value::PlanCoordinate));
         if (merge_) {
             // Merged texts take free slots and leave the network's own texts alone.
+            if (!kept)
+                continue;
             do
                 ++slot;
             while (slot <= MaxFloatingTexts && FloatingTextUsed(slot));
-            if (slot > MaxFloatingTexts || LineFields(1).empty()) {
-                if (LineFields(1).empty())
-                    --slot;
+            if (slot > MaxFloatingTexts)
                 continue;
-            }
         } else {
             slot = t;
-            if (LineFields(1).empty()) {
-                FloatingTextString(slot).clear();
-                FloatingTextUsed(slot) = false;
-                continue;
-            }
         }
-        // A text whose position cannot be read or lies outside its rules is left out: its slot stays free.
-        double at[3] = {};
-        bool read = true;
-        for (int c = 0; c < 3 && read; ++c) {
-            try {
-                at[c] = VB::RoundHalfEven(StrictValue(LineFields(c + 2)));
-            } catch (const VBError &) {
-                read = false;
-            }
-        }
-        if (!read || !PointInRange(at[0], at[1], at[2])) {
-            ++(read ? textsOutOfRange : textsUnreadable);
-            if (merge_) {
-                --slot;
-            } else {
-                FloatingTextString(slot).clear();
-                FloatingTextUsed(slot) = false;
-            }
-            continue;
-        }
-        FloatingTextString(slot) = LineFields(1);
-        FloatingTextUsed(slot) = true;
-        for (int c = 1; c <= 3; ++c)
-            FloatingTextPosition(c, slot) = static_cast<int32_t>(at[c - 1]);
+        FloatingTextString(slot) = kept ? std::string(f(1)) : std::string();
+        FloatingTextUsed(slot) = kept;
+        if (kept)
+            for (int c = 1; c <= 3; ++c)
+                FloatingTextPosition(c, slot) = static_cast<int32_t>(at[c - 1]);
     }
+    if (joinedToMarker(line, TextsEnd))
+        textsLeftOut.Line(in_.LinesRead(), line, "it runs on into the end of the floating texts");
     if (!endSeen)
         skipUntil([this](std::string_view l) { return isTextsEnd(l, version_); });
 }
@@ -644,6 +653,7 @@ void Loader::readAirways(int lastSlot) {
             break;
         }
     int a = LoadMode;
+    SplitLine f;
     for (; record || next(line); record = false) {
         if (IsBlank(line))
             continue;
@@ -651,54 +661,113 @@ void Loader::readAirways(int lastSlot) {
             VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
             break;
         }
-        if (!readAirwayLine(line, in_.LinesRead(), 0, a, version_, airwaysLeftOut))
+        f.Split(line, version_);
+        const RecordRead read = ReadAirwayRecord(f, a, version_);
+        const auto named = [&] {
+            return airwayNamed(LenientLong(f.Value(33)), Trim(std::string(f(3))), in_.LinesRead(), 0);
+        };
+        if (read.outcome == RecordRead::NoShape) {
+            // A heading among the records holds none. A line of a record's width is named as the airway with
+            // the field that does not fit; any other by its text.
+            const int misfit = f.FirstMisfit(Shapes::AirwayRecord, version_);
+            if (f.Fits(Shapes::AirwayHeading, version_))
+                continue;
+            if (misfit <= AirwayRecordFields && f.Count() >= RequiredFields(Shapes::AirwayRecord, version_) &&
+                f.Count() <= AirwayRecordFields + 1) {
+                const FieldShape &field = Shapes::AirwayRecord.fields[static_cast<std::size_t>(misfit - 1)];
+                airwaysLeftOut.Record(named(), "its " + std::string(field.name) + " is not a number");
+            } else {
+                airwaysLeftOut.Line(in_.LinesRead(), line,
+                                    "it is no " + std::string(Shapes::AirwayRecord.what));
+            }
             continue;
+        }
+        if (read.outcome == RecordRead::Refused) {
+            ClearAirway(a);
+            airwaysLeftOut.Record(named(), read.why);
+            continue;
+        }
+        if (!keepAirway(a, named, airwaysLeftOut))
+            continue;
+        if (read.flowOverflow)
+            flowsReset.push_back(named());
         AirwayUndoStamp(a) = 0;
         checkAirwayIndexes(a);
         ++a;
     }
 }
 
-void Loader::readVersion1Levels(std::vector<std::string> &items, std::size_t &pos) {
+void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
     // The format held 99 levels; merged ones may go to any free slot.
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
-    for (int i = 1; i <= 99 && pos + 3 <= items.size(); ++i, pos += 3) {
-        const double high = VB::RoundHalfEven(LenientValue(items[pos + 1]));
-        const double low = VB::RoundHalfEven(LenientValue(items[pos + 2]));
-        if (!LevelInRange(high, low)) {
-            levelsLeftOut.Record("Level " + std::to_string(i) + " (" + items[pos] + ")",
-                                 RangeText(Value::Elevation));
+    int a = LoadMode, level = 0, record = 0;
+    bool levels = true;
+    std::string line;
+    for (std::size_t pos = 0; pos < items.size();) {
+        if (levels) {
+            if (const std::optional<std::size_t> length =
+                    ListRecordAt(items, pos, Shapes::ListLevel, {&Shapes::ListLevel, &Shapes::ListAirway})) {
+                const std::string &name = items[pos].text;
+                const double high = VB::RoundHalfEven(items[pos + 1].value);
+                const double low = VB::RoundHalfEven(items[pos + 2].value);
+                pos += *length;
+                ++level;
+                if (!LevelInRange(high, low)) {
+                    levelsLeftOut.Record("Level " + std::to_string(level) + " (" + name + ")",
+                                         RangeText(Value::Elevation));
+                    continue;
+                }
+                if (const int free = nextLevelSlot(slot, 249)) {
+                    slot = free;
+                    LevelName(slot) = name;
+                    LevelRange(slot, 1) = static_cast<int32_t>(high);
+                    LevelRange(slot, 2) = static_cast<int32_t>(low);
+                }
+                continue;
+            }
+        }
+        const std::optional<std::size_t> length =
+            ListRecordAt(items, pos, Shapes::ListAirway, {&Shapes::ListAirway});
+        if (!length) {
+            // Where the items go off, the lines up to the next whole record are left out.
+            const std::size_t next =
+                levels ? NextListRecord(items, pos + 1, {&Shapes::ListLevel, &Shapes::ListAirway},
+                                        {&Shapes::ListLevel, &Shapes::ListAirway})
+                       : NextListRecord(items, pos + 1, {&Shapes::ListAirway}, {&Shapes::ListAirway});
+            std::string text;
+            for (std::size_t i = pos; i < next && items[i].line == items[pos].line; ++i)
+                text += (i == pos ? "" : ",") + items[i].text;
+            (levels ? levelsLeftOut : airwaysLeftOut)
+                .Lines(items[pos].line, items[next - 1].line, text,
+                       "it holds no whole " + std::string(levels ? "level or " : "") + "airway record");
+            pos = next;
             continue;
         }
-        const int free = nextLevelSlot(slot, merge_ ? 249 : 99);
-        if (free == 0)
-            continue;
-        slot = free;
-        LevelName(slot) = items[pos];
-        LevelRange(slot, 1) = static_cast<int32_t>(high);
-        LevelRange(slot, 2) = static_cast<int32_t>(low);
-    }
-}
-
-void Loader::readVersion1Airways(std::vector<std::string> &items, std::size_t &pos, int lastSlot) {
-    int a = LoadMode, record = 1;
-    std::string line;
-    for (; pos + 26 <= items.size(); pos += 29, ++a, ++record) {
+        levels = false;
+        ++record;
         if (a > lastSlot) {
             VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
             break;
         }
         line.clear();
-        for (int k = 0; k < 26; ++k) {
-            std::string item = items[pos + k];
+        for (std::size_t k = 0; k < 26; ++k) {
+            std::string item = items[pos + k].text;
             std::replace(item.begin(), item.end(), '\t', ' ');
             line += item;
             line += '\t';
         }
-        if (!readAirwayLine(line, 0, record, a, 3.0f, airwaysLeftOut)) {
-            --a; // the next record takes the slot
+        const std::string named = airwayNamed(0, Trim(items[pos + 2].text), 0, record);
+        pos += *length;
+        try {
+            AirwayFromRecord(line, a, 3.0f);
+        } catch (const VBError &e) {
+            ClearAirway(a);
+            airwaysLeftOut.Record(named, e.what());
             continue;
         }
+        if (!keepAirway(
+                a, [&] { return named; }, airwaysLeftOut))
+            continue;
         // The list records marked typed values with the old codes.
         if (AirwayResistanceType(a) == 10)
             AirwayResistanceType(a) = TypedPreset;
@@ -708,39 +777,10 @@ void Loader::readVersion1Airways(std::vector<std::string> &items, std::size_t &p
             AirwayShockType(a) = TypedPreset;
         AirwayUndoStamp(a) = 0;
         checkAirwayIndexes(a);
+        ++a;
     }
-    // Items after the last whole record are a record cut short.
-    if (pos < items.size() && pos + 26 > items.size())
-        airwaysLeftOut.Record("Airway record " + std::to_string(record), "the file ends inside it");
-}
-
-// The comma-separated list items of the remaining lines; a quoted item keeps its commas.
-std::vector<std::string> listItems(TextFileReader &in) {
-    std::vector<std::string> items;
-    std::string line;
-    while (in.ReadLine(line)) {
-        std::size_t i = 0;
-        if (line.find_first_not_of(' ') == std::string::npos)
-            continue;
-        while (i <= line.size()) {
-            while (i < line.size() && line[i] == ' ')
-                ++i;
-            std::string item;
-            if (i < line.size() && line[i] == '"') {
-                const std::size_t close = line.find('"', i + 1);
-                item = line.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
-                i = close == std::string::npos ? line.size() : close + 1;
-                const std::size_t comma = line.find(',', i);
-                i = comma == std::string::npos ? line.size() + 1 : comma + 1;
-            } else {
-                const std::size_t comma = line.find(',', i);
-                item = Trim(line.substr(i, comma == std::string::npos ? std::string::npos : comma - i));
-                i = comma == std::string::npos ? line.size() + 1 : comma + 1;
-            }
-            items.push_back(std::move(item));
-        }
-    }
-    return items;
+    if (!merge_)
+        clearLevelsAfter(slot);
 }
 
 std::string fileBytes(const std::string &path) {
@@ -776,6 +816,19 @@ int startLevel() {
 std::string emptyAirways(int empty) {
     return LeftOutText("airway record", "airway records", "the network",
                        {{empty, "held no airway (no branch code and every coordinate 0)"}});
+}
+
+// The airways kept with a flow of 0 because their stored Quantity was an overflow.
+std::string resetFlows(const std::vector<std::string> &named) {
+    if (named.empty())
+        return {};
+    std::string text;
+    for (std::size_t i = 0; i < named.size() && i < 12; ++i)
+        text += (i == 0 ? "" : ", ") + named[i];
+    if (named.size() > 12)
+        text += " and " + std::to_string(named.size() - 12) + " more";
+    return text + (named.size() == 1 ? " was" : " were") +
+           " kept with a flow of 0: the stored Quantity was an overflow (\"INF\"), which a run replaces.";
 }
 
 // One message on all the damage a whole load stepped over.
@@ -947,9 +1000,9 @@ LoadOutcome LoadNetwork() {
         return LoadOutcome::NotOpened;
     }
     // Version 1.0 files have no sections: their list items are the levels and then the airways.
-    std::vector<std::string> items;
+    std::vector<ListItem> items;
     if (version1)
-        items = listItems(in);
+        items = ReadListItems(in);
     const FileLayout layout =
         version1 ? FileLayout{version1Airways(items.size()), {}} : scanLayout(in.Text(), version, merge);
     if (!layout.damage.empty()) {
@@ -1011,10 +1064,8 @@ LoadOutcome LoadNetwork() {
             lastSlot = MaxAirways - 1;
         };
         if (version1) {
-            std::size_t pos = 0;
-            loader.readVersion1Levels(items, pos);
             ensureCapacity();
-            loader.readVersion1Airways(items, pos, lastSlot);
+            loader.readList(items, lastSlot);
         } else {
             // The file's sections all have their marker lines (the layout was checked before).
             auto settingsStart = [](std::string_view l) { return startsWith(l, "Defaults List"); };
@@ -1090,10 +1141,8 @@ LoadOutcome LoadNetwork() {
     }
     // A load the user ended has left out the rest of the file at the user's word; a whole load tells.
     reportDamage({loader.heading, loader.airwaysLeftOut.Text(), emptyAirways(empty),
-                  loader.fansLeftOut.Text(), loader.levelsLeftOut.Text(),
-                  LeftOutText("floating text", "floating texts", "the network",
-                              {{loader.textsUnreadable, "could not be read"},
-                               {loader.textsOutOfRange, "held a position outside its range"}})});
+                  resetFlows(loader.flowsReset), loader.fansLeftOut.Text(), loader.levelsLeftOut.Text(),
+                  loader.textsLeftOut.Text()});
     // A merged network differs from every file on disk.
     NetworkSaved = merge ? 0 : 255;
     return LoadOutcome::Loaded;

@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
+#include "model/line_shapes.h"
 #include "model/text_files.h"
 #include "platform/Dialogs.h"
 #include "platform/System.h"
@@ -52,53 +53,114 @@ void tab(std::string &line) {
     line += '\t';
 }
 
-// The names of fields 1 to 37 as the heading of a network file's airways gives them.
-constexpr const char *Names[37] = {"Entry Node",
-                                   "Exit Node",
-                                   "Branch Name",
-                                   "Blank",
-                                   "Blank",
-                                   "X1",
-                                   "Y1",
-                                   "Z1",
-                                   "X2",
-                                   "Y2",
-                                   "Z2",
-                                   "Height",
-                                   "Width",
-                                   "Branch Code",
-                                   "Res Type",
-                                   "Shock Type",
-                                   "Wall Type",
-                                   "Wall Factor",
-                                   "Shock Factor",
-                                   "Comment",
-                                   "Resistance",
-                                   "Quantity",
-                                   "Fan Number",
-                                   "No of Fans",
-                                   "Length",
-                                   "Pressure",
-                                   "Contaminant",
-                                   "Primary Layer",
-                                   "Second Layer",
-                                   "From Node P",
-                                   "To Node P",
-                                   "Undo No",
-                                   "Airway No",
-                                   "Icon Loc",
-                                   "Remote Station",
-                                   "No Airways",
-                                   "Curve Fraction"};
+// The name of field n (from 1), as the heading and the messages give it.
+const char *fieldName(int n) {
+    return Shapes::AirwayRecord.fields[static_cast<std::size_t>(n - 1)].name;
+}
+
+// A record line's fields as the record line's own conversions read them: the lenient value, the strict one
+// (VBError 13 when the field is no number) and whether a field is there at all.
+struct SplitFieldsSource {
+    const VBArray<std::string> &f;
+    const std::string &text(int n) const { return f(n); }
+    double strict(int n) const { return StrictValue(f(n)); }
+    double lenient(int n) const { return LenientValue(f(n)); }
+    bool present(int n) const { return !f(n).empty(); }
+};
+
+// The fields of a line whose whole shape was checked: every number is found once, and a measured field
+// holds one (an overflow reads as 0).
+struct CheckedSource {
+    SplitLine &f;
+    std::string text(int n) const { return std::string(f(n)); }
+    double strict(int n) const { return f.Value(n); }
+    double lenient(int n) const { return f.Value(n); }
+    bool present(int n) const { return f.Form(n) != EmptyField; }
+};
+
+// Stores the fields of a record into slot a in table order. A measured field that fails names itself: "its
+// Quantity is not a number", "its X1 is too large"; the fields before it stay stored.
+template <typename Source> void storeRecord(const Source &src, int a, float version) {
+    const auto strictAs = [&](int n, auto narrow) {
+        const auto named = [&](const char *what) { return "its " + std::string(fieldName(n)) + what; };
+        double v = 0;
+        try {
+            v = src.strict(n);
+        } catch (const VBError &) {
+            throw VBError(VBErr::TypeMismatch, named(" is not a number"));
+        }
+        try {
+            return narrow(v);
+        } catch (const VBError &) {
+            throw VBError(VBErr::Overflow, named(" is too large"));
+        }
+    };
+    auto strictLong = [&](int n) { return strictAs(n, StrictLong); };
+    auto strictSingle = [&](int n) { return strictAs(n, StrictSingle); };
+    auto lenient = [&](int n) { return src.lenient(n); };
+    auto present = [&](int n) { return src.present(n); };
+
+    storeText(AirwayStartName(a), src.text(1));
+    storeText(AirwayEndName(a), src.text(2));
+    storeText(AirwayName(a), src.text(3));
+    AirwayStartKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(4) * CurrencyScale));
+    AirwayEndKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(5) * CurrencyScale));
+    for (int c = 1; c <= 3; ++c)
+        AirwayStart(c, a) = strictLong(5 + c);
+    for (int c = 1; c <= 3; ++c)
+        AirwayEnd(c, a) = strictLong(8 + c);
+    AirwaySize(1, a) = strictSingle(12);
+    AirwaySize(2, a) = strictSingle(13);
+    AirwayFlags(a) = OneShape(LenientLong(lenient(14)));
+    AirwayResistanceType(a) = LenientInteger(lenient(15));
+    // Files up to 2.0 marked a typed resistance with 10.
+    if (AirwayResistanceType(a) == 10 && version <= 2.0f)
+        AirwayResistanceType(a) = TypedPreset;
+    AirwayShockType(a) = LenientInteger(lenient(16));
+    AirwayWallType(a) = LenientInteger(lenient(17));
+    AirwayFrictionFactor(a) = strictSingle(18);
+    // Files before 2.9 marked a typed friction factor with 10 and a typed shock length with 6.
+    if (AirwayWallType(a) == 10 && version < 2.9f)
+        AirwayWallType(a) = TypedPreset;
+    if (AirwayShockType(a) == 6 && version < 2.9f)
+        AirwayShockType(a) = TypedPreset;
+    AirwayShockLength(a) = strictSingle(19);
+    storeText(AirwayComment(a), src.text(20));
+    AirwayResistance(a) = strictSingle(21);
+    AirwayFlow(a) = strictSingle(22);
+    AirwayFan(a) = LenientInteger(lenient(23));
+    AirwayFanCount(a) = LenientInteger(lenient(24));
+    AirwayLength(a) = strictSingle(25);
+    if (present(26))
+        AirwayPressure(a) = strictSingle(26);
+    if (present(27))
+        AirwayContaminant(a) = strictSingle(27);
+    if (present(28))
+        AirwayPrimaryLayer(a) = LenientInteger(lenient(28));
+    if (present(29))
+        AirwaySecondaryLayer(a) = LenientInteger(lenient(29));
+    if (present(30))
+        AirwayStartPressure(a) = strictSingle(30);
+    if (present(31))
+        AirwayEndPressure(a) = strictSingle(31);
+    AirwayUndoStamp(a) = LenientLong(lenient(32));
+    AirwayNumber(a) = LenientLong(lenient(33));
+    AirwayIconPosition(a) = LenientSingle(lenient(34));
+    AirwayStation(a) = LenientInteger(lenient(35));
+    AirwayParallelCount(a) = LenientInteger(lenient(36));
+    AirwayCurvePercent(a) = LenientInteger(lenient(37));
+    AirwaySmoke(1, a) = LenientInteger(lenient(38));
+    AirwaySmoke(2, a) = LenientInteger(lenient(39));
+}
 
 } // namespace
 
 std::string AirwayHeadingLine(char separator) {
     std::string line;
-    for (const char *name : Names) {
+    for (const FieldShape &field : Shapes::AirwayHeading.fields) {
         if (!line.empty())
             line += separator;
-        line += name;
+        line += field.name;
     }
     return line;
 }
@@ -124,7 +186,7 @@ std::string &AirwayLine(std::string &line, int a, bool undoStamp, char sep) {
         tab(line);
     }
     auto single = [&](float x) {
-        AppendNumberText(line, x, sep);
+        AppendStoredNumber(line, x, sep);
         tab(line);
     };
     auto whole = [&](int32_t x) {
@@ -141,7 +203,14 @@ std::string &AirwayLine(std::string &line, int a, bool undoStamp, char sep) {
     single(AirwayShockLength(a));
     line += storeTrimmed(AirwayComment(a));
     tab(line);
-    single(AirwayResistance(a));
+    // A resistance worked out from the sizes is worked out again at every load: it is written as it always
+    // was, so that a network saved again gives the same file. Every other single reads back as it was.
+    if (AirwayResistanceType(a) == TypedPreset) {
+        single(AirwayResistance(a));
+    } else {
+        AppendNumberText(line, AirwayResistance(a), sep);
+        tab(line);
+    }
     single(AirwayFlow(a));
     whole(AirwayFan(a));
     whole(AirwayFanCount(a));
@@ -179,76 +248,30 @@ void AirwayFromRecord(std::string_view line, int a, float version) {
     if (a < 0)
         throw VBError(VBErr::SubscriptOutOfRange, "subscript out of range");
     SplitFields(version, line, LineFields);
-    const VBArray<std::string> &f = LineFields;
-    // A measured field that fails names itself: "its Quantity is not a number".
-    const auto strictAs = [&](int n, auto narrow) {
-        const auto named = [&](const char *what) { return "its " + std::string(Names[n - 1]) + what; };
-        double v = 0;
-        try {
-            v = StrictValue(f(n));
-        } catch (const VBError &) {
-            throw VBError(VBErr::TypeMismatch, named(" is not a number"));
-        }
-        try {
-            return narrow(v);
-        } catch (const VBError &) {
-            throw VBError(VBErr::Overflow, named(" is too large"));
-        }
-    };
-    auto strictLong = [&](int n) { return strictAs(n, StrictLong); };
-    auto strictSingle = [&](int n) { return strictAs(n, StrictSingle); };
-    auto lenient = [&](int n) { return LenientValue(f(n)); };
-    auto present = [&](int n) { return !f(n).empty(); };
+    storeRecord(SplitFieldsSource{LineFields}, a, version);
+}
 
-    storeText(AirwayStartName(a), f(1));
-    storeText(AirwayEndName(a), f(2));
-    storeText(AirwayName(a), f(3));
-    AirwayStartKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(4) * CurrencyScale));
-    AirwayEndKey(a) = VB::ClampToInt<Currency>(VB::RoundHalfEven(lenient(5) * CurrencyScale));
-    for (int c = 1; c <= 3; ++c)
-        AirwayStart(c, a) = strictLong(5 + c);
-    for (int c = 1; c <= 3; ++c)
-        AirwayEnd(c, a) = strictLong(8 + c);
-    AirwaySize(1, a) = strictSingle(12);
-    AirwaySize(2, a) = strictSingle(13);
-    AirwayFlags(a) = OneShape(LenientLong(lenient(14)));
-    AirwayResistanceType(a) = LenientInteger(lenient(15));
-    // Files up to 2.0 marked a typed resistance with 10.
-    if (AirwayResistanceType(a) == 10 && version <= 2.0f)
-        AirwayResistanceType(a) = TypedPreset;
-    AirwayShockType(a) = LenientInteger(lenient(16));
-    AirwayWallType(a) = LenientInteger(lenient(17));
-    AirwayFrictionFactor(a) = strictSingle(18);
-    // Files before 2.9 marked a typed friction factor with 10 and a typed shock length with 6.
-    if (AirwayWallType(a) == 10 && version < 2.9f)
-        AirwayWallType(a) = TypedPreset;
-    if (AirwayShockType(a) == 6 && version < 2.9f)
-        AirwayShockType(a) = TypedPreset;
-    AirwayShockLength(a) = strictSingle(19);
-    storeText(AirwayComment(a), f(20));
-    AirwayResistance(a) = strictSingle(21);
-    AirwayFlow(a) = strictSingle(22);
-    AirwayFan(a) = LenientInteger(lenient(23));
-    AirwayFanCount(a) = LenientInteger(lenient(24));
-    AirwayLength(a) = strictSingle(25);
-    if (present(26))
-        AirwayPressure(a) = strictSingle(26);
-    if (present(27))
-        AirwayContaminant(a) = strictSingle(27);
-    if (present(28))
-        AirwayPrimaryLayer(a) = LenientInteger(lenient(28));
-    if (present(29))
-        AirwaySecondaryLayer(a) = LenientInteger(lenient(29));
-    if (present(30))
-        AirwayStartPressure(a) = strictSingle(30);
-    if (present(31))
-        AirwayEndPressure(a) = strictSingle(31);
-    AirwayUndoStamp(a) = LenientLong(lenient(32));
-    AirwayNumber(a) = LenientLong(lenient(33));
-    AirwayIconPosition(a) = LenientSingle(lenient(34));
-    AirwayStation(a) = LenientInteger(lenient(35));
-    AirwayParallelCount(a) = LenientInteger(lenient(36));
-    AirwayCurvePercent(a) = LenientInteger(lenient(37));
-    AirwaySmoke(1, a) = LenientInteger(lenient(38));
-    AirwaySmoke(2, a) = LenientInteger(lenient(39));
+RecordRead ReadAirwayRecord(SplitLine &fields, int a, float version) {
+    RecordRead read;
+    if (!fields.Fits(Shapes::AirwayRecord, version)) {
+        read.outcome = RecordRead::NoShape;
+        return read;
+    }
+    try {
+        storeRecord(CheckedSource{fields}, a, version);
+    } catch (const VBError &e) {
+        read.outcome = RecordRead::Refused;
+        read.why = e.what();
+        return read;
+    }
+    // A stored Quantity is a start value and a result, except where the flow is fixed.
+    if (fields.Form(22) == InfiniteField) {
+        if ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0) {
+            read.outcome = RecordRead::Refused;
+            read.why = "its fixed Quantity is an overflow";
+        } else {
+            read.flowOverflow = true;
+        }
+    }
+    return read;
 }

@@ -23,3 +23,15 @@ std::string AirwayLine(int airway);
 // number"), one beyond its type VBError 6 ("its X1 is too large"), after the fields before it were stored;
 // fields 26 to 31 are stored only when present.
 void AirwayFromRecord(std::string_view line, int airway, float version);
+
+class SplitLine;
+// How a record line of a file came out.
+struct RecordRead {
+    enum Outcome { Stored, NoShape, Refused } outcome = Stored;
+    std::string why;           // Refused: the field that failed ("its X1 is too large")
+    bool flowOverflow = false; // the stored Quantity was an overflow ("INF"): the flow reads as 0
+};
+// Reads a file's line, split, into slot `airway` only when it has the airway record's whole shape for a
+// file of `version` (NoShape, the slot untouched, when not). A record whose flow is fixed and stored as an
+// overflow is refused; any other keeps a flow of 0.
+RecordRead ReadAirwayRecord(SplitLine &fields, int airway, float version);

@@ -159,15 +159,15 @@ std::size_t scanNumber(std::string_view s, double &value) {
     return i;
 }
 
-std::string_view trimBlanks(std::string_view s) {
+} // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
-
-} // namespace
 
 double LenientValue(std::string_view text) {
     std::size_t i = 0;
@@ -180,7 +180,7 @@ double LenientValue(std::string_view text) {
 }
 
 double StrictValue(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     if (text.empty() || scanNumber(text, v) != text.size())
         throw VBError(VBErr::TypeMismatch, "type mismatch");
@@ -188,30 +188,45 @@ double StrictValue(std::string_view text) {
 }
 
 bool IsBlank(std::string_view text) {
-    return trimBlanks(text).empty();
-}
-
-bool FieldsBlankFrom(const VBArray<std::string> &fields, int first) {
-    for (int i = first; i <= std::min(LineFieldCount, fields.UBound()); ++i)
-        if (!IsBlank(fields(i)))
-            return false;
-    return true;
+    return TrimBlanks(text).empty();
 }
 
 bool IsNumber(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     return !text.empty() && scanNumber(text, v) == text.size();
 }
 
+FieldText ReadField(std::string_view field, double &value, std::string_view &text) {
+    value = 0;
+    const char *first = field.data(), *last = first + field.size();
+    while (first != last && isBlank(*first))
+        ++first;
+    while (last != first && isBlank(last[-1]))
+        --last;
+    text = std::string_view(first, static_cast<std::size_t>(last - first));
+    if (text.empty())
+        return FieldText::Blank;
+    double v = 0;
+    const std::size_t used = scanNumber(text, v);
+    if (used == 0)
+        return FieldText::Other;
+    value = v;
+    if (used != text.size())
+        return FieldText::Leading;
+    // Whole numbers of a double's exact range; a truncation that needs no library call.
+    return std::fabs(v) < 9e15 && static_cast<double>(static_cast<int64_t>(v)) == v ? FieldText::Whole
+                                                                                    : FieldText::Fraction;
+}
+
 bool HoldsNoNumber(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     double v = 0;
     return !text.empty() && scanNumber(text, v) == 0;
 }
 
 bool BooleanValue(std::string_view text) {
-    text = trimBlanks(text);
+    text = TrimBlanks(text);
     auto equals = [&](std::string_view word) {
         return text.size() == word.size() &&
                std::equal(text.begin(), text.end(), word.begin(),
@@ -293,11 +308,22 @@ template <typename F> bool quickDigits(F x, int precision, DecimalDigits &d) {
     return true;
 }
 
-// std::to_chars in general format with `precision` significant digits, mostly without printf.
-template <typename F> char *generalForm(char *first, char *last, F x, int precision) {
+// std::to_chars in general format with `precision` significant digits, mostly without printf; with
+// `readBack`, as many more as the value needs to read back as itself (its shortest digits).
+template <typename F> char *generalForm(char *first, char *last, F x, int precision, bool readBack) {
     DecimalDigits d;
-    if (!quickDigits(x, precision, d))
+    if (!quickDigits(x, precision, d)) {
+        if (readBack && std::isfinite(x)) {
+            char shortest[64];
+            const char *end = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x),
+                                            std::chars_format::scientific)
+                                  .ptr;
+            const char *exponent = std::find(static_cast<const char *>(shortest), end, 'e');
+            const int digits = static_cast<int>(exponent - shortest) - (shortest[1] == '.' ? 1 : 0);
+            precision = std::max(precision, digits);
+        }
         return std::to_chars(first, last, x, std::chars_format::general, precision).ptr;
+    }
     char *o = first;
     if (x < 0)
         *o++ = '-';
@@ -336,7 +362,8 @@ template <typename F> char *generalForm(char *first, char *last, F x, int precis
 
 // General format: `digits` significant digits, trailing zeros dropped, exponent as "E+09" when the
 // exponent is below -4 or not below `digits`.
-template <typename F> void appendGeneral(std::string &out, F x, int digits, char separator, bool printed) {
+template <typename F>
+void appendGeneral(std::string &out, F x, int digits, char separator, bool printed, bool readBack = false) {
     if (x == 0) { // also -0
         out += printed ? " 0 " : "0";
         return;
@@ -344,7 +371,7 @@ template <typename F> void appendGeneral(std::string &out, F x, int digits, char
     if (printed && x > 0)
         out += ' ';
     char buf[64];
-    char *const end = generalForm(buf, buf + sizeof buf, x, digits);
+    char *const end = generalForm(buf, buf + sizeof buf, x, digits, readBack);
     char *b = buf;
     if (printed) {
         // The printed form has no zero before the decimal separator.
@@ -388,6 +415,9 @@ void AppendNumberText(std::string &out, float x, char separator) {
 }
 void AppendNumberText(std::string &out, double x, char separator) {
     appendGeneral(out, x, 15, separator, false);
+}
+void AppendStoredNumber(std::string &out, float x, char separator) {
+    appendGeneral(out, x, 7, separator, false, true);
 }
 void AppendNumberText(std::string &out, int32_t x) {
     appendInteger(out, x, false);

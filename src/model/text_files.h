@@ -40,14 +40,18 @@ bool BooleanValue(std::string_view text);
 // Whether the text is wholly a number as StrictValue reads one (blanks around it allowed): the shape of a
 // measured field.
 bool IsNumber(std::string_view text);
-// Whether the text holds nothing but blanks and TABs.
-bool IsBlank(std::string_view text);
-// Whether fields `first` .. of the line split last hold nothing but blanks: a line of a record's shape has
-// nothing after its last field.
-bool FieldsBlankFrom(const VBArray<std::string> &fields, int first);
+// What a field holds, in one pass over it: nothing but blanks, a whole or another number as StrictValue reads
+// one (into `value`), a number with other text behind it (its leading number into `value`), or other text;
+// `value` is 0 where no number leads. `text` is the field trimmed of blanks.
+enum class FieldText : uint8_t { Blank, Whole, Fraction, Leading, Other };
+FieldText ReadField(std::string_view field, double &value, std::string_view &text);
 // Whether a field read by the lenient conversion holds text and no number: not blank, and no leading number
 // ("ERR", "#VALUE!"). A blank field reads as 0.
 bool HoldsNoNumber(std::string_view text);
+// The text without the blanks and TABs at either end.
+std::string_view TrimBlanks(std::string_view text);
+// Whether the text holds nothing but blanks and TABs.
+bool IsBlank(std::string_view text);
 
 // Narrowing as the program's assignments do it: halves to even, VBError 6 when out of range.
 int32_t StrictLong(double x);
@@ -75,6 +79,9 @@ void AppendNumberText(std::string &out, double x, char separator);
 void AppendNumberText(std::string &out, int32_t x);
 std::string NumberText(float x);
 std::string NumberText(double x);
+// The text form of a single as a file stores it: seven significant digits where they read back as the same
+// single, up to nine where they do not (a whole 33554403 Pa is 3.35544E+07 in seven).
+void AppendStoredNumber(std::string &out, float x, char separator);
 
 // Printed form of a number: a blank before a number that is not negative, a blank after every number,
 // no zero before the decimal separator: " .05 ", "-3 ", " 1E+09 ".

@@ -62,3 +62,41 @@ std::string WithLineEnds(const std::string &crlfText, const std::vector<std::str
     text.append(crlfText, pos);
     return text;
 }
+
+std::vector<std::string> WithLineDamaged(std::vector<std::string> l, std::size_t at, LineDamage damage) {
+    const auto i = l.begin() + static_cast<long>(at);
+    const std::size_t half = l[at].size() / 2;
+    const bool last = at + 1 == l.size();
+    switch (damage) {
+    case LineDamage::Deleted:
+        l.erase(i);
+        break;
+    case LineDamage::Doubled:
+        l.insert(i, l[at]);
+        break;
+    case LineDamage::Junk:
+        l[at] = "x#y";
+        break;
+    case LineDamage::Blank:
+        l.insert(i, " \t");
+        break;
+    case LineDamage::Swapped:
+        if (!last)
+            std::swap(l[at], l[at + 1]);
+        break;
+    case LineDamage::Cut:
+        l[at].resize(half);
+        break;
+    case LineDamage::Split:
+        l.insert(i + 1, l[at].substr(half));
+        l[at].resize(half);
+        break;
+    case LineDamage::Joined:
+        if (!last) {
+            l[at] += l[at + 1];
+            l.erase(i + 1);
+        }
+        break;
+    }
+    return l;
+}

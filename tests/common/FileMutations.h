@@ -36,3 +36,13 @@ std::string Mutate(std::string text, std::mt19937 &random);
 // The text with each CR LF line end replaced by the next of `ends` in turn: {"\n"} gives the file a Unix
 // tool or a checkout leaves, {"\n", "\r", "\r\n"} a mix of all three.
 std::string WithLineEnds(const std::string &crlfText, const std::vector<std::string> &ends);
+
+// The kinds of damage a line of a text file meets.
+enum class LineDamage { Deleted, Doubled, Junk, Blank, Swapped, Cut, Split, Joined };
+inline constexpr LineDamage LineDamages[] = {LineDamage::Deleted, LineDamage::Doubled, LineDamage::Junk,
+                                             LineDamage::Blank,   LineDamage::Swapped, LineDamage::Cut,
+                                             LineDamage::Split,   LineDamage::Joined};
+// The lines with line `at` deleted, doubled, replaced by "x#y", a blank line put before it, swapped with the
+// next, cut in half, split in two or joined with the next (the last two and swapping do nothing to the last
+// line).
+std::vector<std::string> WithLineDamaged(std::vector<std::string> lines, std::size_t at, LineDamage damage);

@@ -35,12 +35,12 @@ constexpr const char *Heading =
     "X1\tY1\tZ1\tX2\tY2\tZ2\tQUANTITY\tRESISTANCE\tFAN TYPE\tNO FANS\tBRANCH NAME\t"
     "ENTRY NODE\tEXIT NODE\tHEIGHT\tWIDTH/DIAM\tAirway No";
 
-// One TXT data line from its sixteen fields.
+// One TXT data line from its first fields, the others of its sixteen blank.
 std::string row(std::initializer_list<std::string> fields) {
     std::string line;
     for (const auto &f : fields)
         line += (line.empty() ? "" : "\t") + f;
-    return line;
+    return line + std::string(16 - fields.size(), '\t');
 }
 
 std::string readFile(const std::string &path) {
@@ -296,9 +296,9 @@ TEST_F(ImportTest, RetainRaiseAndRetainDriveEachKeepTheResistanceOfTheirOwnShape
 TEST_F(ImportTest, TextRowsWithTextInNumberColumnsAreLeftOutAndListed) {
     ScriptedDialogs boxes;
     boxes.Expect(VB::vbOK, "Lines: 3");
-    // A label in the "Airway No" column, which is not read, refuses nothing.
+    // A label in the "Airway No" column, which is not read, or a unit behind a number refuses nothing.
     ImportText({row({"5", "0", "-10", "10,5", "0", "-10"}), row({"5", "0", "-10", "#VALUE!", "0", "-10"}),
-                row({"5", "", "-10", "20", "0", "-10", "", "", "", "", "", "", "", "", "", "B-12"})});
+                row({"5", "", "-10", "20 m", "0", "-10", "", "", "", "", "", "", "", "", "", "B-12"})});
     ASSERT_EQ(AirwayCount, 2);
     EXPECT_EQ(AirwayEnd(1, 1), 10); // 10.5 halves to even
     EXPECT_EQ(AirwayEnd(1, 2), 20);
@@ -308,6 +308,11 @@ TEST_F(ImportTest, TextRowsWithTextInNumberColumnsAreLeftOutAndListed) {
     EXPECT_EQ(ImportText({row({"5", "0", "-10", "#VALUE!", "0", "-10"})}), ImportOutcome::Unchanged);
     EXPECT_EQ(AirwayCount, 2);
     EXPECT_EQ(AirwayEnd(1, 2), 20);
+    // Without its heading, a first row with text in a number column is a damaged row, not the heading.
+    boxes.Expect(VB::vbOK, "Lines: 1");
+    Import("net.txt",
+           row({"5", "0", "-10", "#VALUE!", "0", "-10"}) + "\r\n" + row({"5", "0", "-10", "30", "0", "-10"}));
+    EXPECT_EQ(AirwayEnd(1, AirwayCount), 30);
     EXPECT_TRUE(boxes.Done());
 }
 

@@ -1,9 +1,12 @@
-// Every reader of records, over one table of damage: a line missing, doubled, blank or junk in the first, a
-// middle and the last record, and a heading missing. Each reader keeps every whole record as a clean file
-// of those records gives it, names every record and line it leaves out in one message, and what it kept
-// saves, reads back and saves again to the byte.
+// Every reader of records over one table of damage: a line deleted, doubled, replaced by junk, a blank line
+// before it, swapped with the next, cut in half, split in two and joined with the next, in the first, a
+// middle and the last record of every section. Each reader keeps every whole record as a clean file of
+// those records gives it, invents none, names every record it loses (by its name or by the line where it is
+// damaged) in one message, and what it kept saves, reads back and saves again to the byte.
+#include "common/FileMutations.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "exchange/realtime.h"
 #include "model/NetworkFileFixture.h"
 #include "model/fan_file.h"
 #include "model/units.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -41,7 +46,24 @@ std::size_t lineStarting(const Lines &lines, const std::string &start) {
     return 0;
 }
 
-enum class Damage { Missing, Doubled, Blank, Junk, ExtraNumber, NoFanLine, NoHeading };
+constexpr const char *DamageNames[] = {"deleted", "doubled", "junk",  "blank before",
+                                       "swapped", "cut",     "split", "joined"};
+
+// Field n (from 1) of a TAB line replaced.
+void withField(std::string &line, int n, const std::string &value) {
+    std::size_t at = 0;
+    for (int k = 1; k < n; ++k)
+        at = line.find('\t', at) + 1;
+    line.replace(at, line.find('\t', at) - at, value);
+}
+
+// Whether a message names line `line`: "Line 7 (", "Lines 7 to 9", "Lines: 3, 7", "from line 7".
+bool namesLine(const std::string &said, std::size_t line) {
+    return std::regex_search(said, std::regex("[Ll]ines?:? (\\d+, )*" + std::to_string(line) + "(\\D|$)"));
+}
+
+// What follows a section's last record: nothing, the section's end marker, or a record of the next section.
+enum class After { End, Marker, NextSection };
 
 class ReaderTable : public NetworkFileTest {
 protected:
@@ -53,10 +75,16 @@ protected:
         MaxAirways = 20;
         MaxFans = 20;
         ReDimNetwork();
+        RealtimeInputFile = Path("read.rem");
+        RealtimeInputOn = -1;
+    }
+    void TearDown() override {
+        RealtimeInputOn = 0;
+        NetworkFileTest::TearDown();
     }
 
     // Three airways below three levels, three fans; saved as a network, as the fan database and as a TXT
-    // table.
+    // table; the same as a version 1.0 network of 99 levels and a version 1.0 fan database; three stations.
     void WriteCleanFiles() {
         for (int x = 0; x < 3; ++x) {
             const int a = AddAirway(100 * x, 0, 500, 100 * x + 100, 0, 500 - 50 * x);
@@ -71,17 +99,32 @@ protected:
             LevelRange(l, 1) = l == 1 ? 1000 : l <= 3 ? 1100 - 100 * l : 0;
             LevelRange(l, 2) = l == 1 ? 1000 : l <= 3 ? 1050 - 100 * l : 0;
         }
-        const char *fans[] = {"Main", "Booster 1.4 m", "Aux"};
+        std::string list = "1.0 GUSTROM,List file,0,0\r\n", fans10 = "1.0\r\n";
+        for (int l = 1; l <= 99; ++l)
+            list += "\"Level " + std::to_string(l) + "\"," + std::to_string(2000 - 10 * l) + "," +
+                    std::to_string(1995 - 10 * l) + "\r\n";
         for (int f = 1; f <= 3; ++f) {
-            FanName(f) = fans[f - 1];
+            FanName(f) = FanNames[f - 1];
             FanDiameter(f) = 1.4f * static_cast<float>(f);
+            fans10 += "\"" + std::string(FanNames[f - 1]) + "\"\r\n";
             for (int p = 1; p <= 10; ++p) {
                 FanCurvePressure(1, p, f) = static_cast<float>(2000 * f - 150 * p);
                 FanCurvePressure(2, p, f) = static_cast<float>(2100 * f - 150 * p);
                 FanCurveFlow(p, f) = static_cast<float>(10 * f + 5 * p);
                 FanCurveEfficiency(p, f) = 50 + p;
+                fans10 += std::to_string(2000 * f - 150 * p) + "," + std::to_string(10 * f + 5 * p) + "\r\n";
             }
+            list += "\"A" + std::to_string(f) + "\",\"B" + std::to_string(f) + "\",\"Drive " +
+                    std::to_string(f) + "\",0,0," + std::to_string(100 * f) + ",0,900," +
+                    std::to_string(100 * f + 100) + ",0,900,4,4,1,0,0,4,0.012,5\r\n\"\",0.5,2" +
+                    std::to_string(f) + ",0,1,100,0\r\n0,1,1\r\n";
         }
+        folder.Write("list.sim", list);
+        folder.Write("fans10.dat", fans10);
+        folder.Write("clean.rem",
+                     "Station, Date, Time, Vel, O2, CH4, CO, CO2\r\n" + std::string(45, '-') +
+                         "\r\n1\td\t10:00:01\t11\t12\t13\t14\t15\r\n2\td\t10:00:02\t21\t22\t23\t24\t"
+                         "25\r\n3\td\t10:00:03\t31\t32\t33\t34\t35\r\n");
         ASSERT_TRUE(SaveTo("clean.sim"));
         ASSERT_TRUE(SaveFanData());
         // The table's sixteen columns, as any program writes them.
@@ -95,17 +138,6 @@ protected:
         folder.Write("clean.txt", joined(table));
     }
 
-    struct Reader {
-        const char *name;
-        const char *file; // the clean file
-        std::function<std::size_t(const Lines &)> heading;
-        std::size_t headingLines, recordLines;
-        const char *from; // what its message says records were left out of
-        std::function<void(const std::string &)> load;
-        std::function<std::string()> saved; // the kept records saved, as a file's text
-    };
-    bool FanRecords(const Reader &r) const { return r.recordLines > 1; }
-
     void LoadNetworkText(const std::string &text) {
         folder.Write("read.sim", text);
         ASSERT_EQ(LoadFrom("read.sim"), LoadOutcome::Loaded);
@@ -115,155 +147,210 @@ protected:
         EXPECT_TRUE(SaveTo("kept.sim"));
         return folder.Read("kept.sim");
     }
+    static std::string StationState() {
+        std::string s;
+        for (int st = 1; st <= 3; ++st) {
+            s += StationFileText(st, 2);
+            for (int c = 1; c <= StationChannels; ++c)
+                s += ' ' + std::to_string(StationReading(st, c));
+            s += '\n';
+        }
+        return s;
+    }
+    static constexpr const char *FanNames[] = {"Main", "Booster 1.4 m", "Aux"};
 };
 
 } // namespace
 
-TEST_F(ReaderTable, EveryReaderKeepsEveryWholeRecordAndNamesWhatItLeavesOut) {
+TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem) {
     WriteCleanFiles();
-    const auto network = [this](const std::string &text) { LoadNetworkText(text); };
-    const auto savedNetwork = [this] { return SavedNetwork(); };
-    const Reader readers[] = {
-        {"fan database file", "fansdata.dat", [](const Lines &) { return std::size_t{1}; }, 2, 11,
-         "the fan database",
-         [this](const std::string &text) {
-             folder.Write("fansdata.dat", text);
-             LoadFanData();
-         },
-         [this] {
-             EXPECT_TRUE(SaveFanData());
-             // Every save raises the revision of the first line.
-             const std::string text = folder.Read("fansdata.dat");
-             return text.substr(text.find("\r\n"));
-         }},
-        {"network file's fans", "clean.sim", [](const Lines &l) { return lineStarting(l, "Fan Name/Point"); },
-         1, 11, "the file's fan database", network, savedNetwork},
-        {"network file's levels", "clean.sim", [](const Lines &l) { return lineStarting(l, "RL Name"); }, 1,
-         1, "the network's level list", network, savedNetwork},
-        {"network file's airways", "clean.sim", [](const Lines &l) { return lineStarting(l, "Entry Node"); },
-         1, 1, "the network", network, savedNetwork},
-        {"TXT import", "clean.txt", [](const Lines &) { return std::size_t{0}; }, 1, 1, "",
-         [this](const std::string &text) {
-             // The fans its airways name are those of the network it replaces.
-             LoadNetworkText(folder.Read("clean.sim"));
-             folder.Write("read.txt", text);
-             ImportFileName = Path("read.txt");
-             NetworkSaved = 255;
-             NextAirwayNumber = 0;
-             ASSERT_EQ(ImportNetwork({}, {}), ImportOutcome::Imported);
-         },
-         savedNetwork},
+    const auto network = [this](const std::string &text) {
+        NextAirwayNumber = 0; // a file without airway numbers takes them from here
+        LoadNetworkText(text);
     };
-    const std::pair<Damage, const char *> damages[] = {
-        {Damage::Missing, "missing line"},     {Damage::Doubled, "doubled line"},
-        {Damage::Blank, "blank line"},         {Damage::Junk, "junk line"},
-        {Damage::ExtraNumber, "extra number"}, {Damage::NoFanLine, "missing fan line"},
-        {Damage::NoHeading, "missing heading"}};
-    for (const Reader &r : readers) {
+    const auto fanFile = [this](const std::string &text) {
+        folder.Write("fansdata.dat", text);
+        LoadFanData();
+    };
+    const auto savedNetwork = [this] { return SavedNetwork(); };
+    const auto savedFans = [this] {
+        EXPECT_TRUE(SaveFanData());
+        // Every save raises the revision of the first line.
+        const std::string text = folder.Read("fansdata.dat");
+        return text.substr(text.find("\r\n"));
+    };
+    const auto fan = [](int k) { return "Fan " + std::to_string(k + 1) + " (" + FanNames[k] + ")"; };
+    const auto lines = [](int) { return std::string("\n"); }; // named by their lines alone
+    const auto text = [this](const std::string &table) {
+        // The fans its airways name are those of the network it replaces.
+        LoadNetworkText(folder.Read("clean.sim"));
+        folder.Write("read.txt", table);
+        ImportFileName = Path("read.txt");
+        NetworkSaved = 255;
+        NextAirwayNumber = 0;
+        ASSERT_EQ(ImportNetwork({}, {}), ImportOutcome::Imported);
+    };
+    const auto stations = [this](const std::string &readings) {
+        for (int s = 1; s <= 3; ++s)
+            for (int c = 1; c <= StationChannels; ++c)
+                StationReading(s, c) = -7;
+        StationReadingRefused = {};
+        folder.Write("read.rem", readings);
+        RemoteRoutine();
+    };
+    const struct Section {
+        const char *name, *file;
+        const char *before; // the line the records follow (nullptr: the first line)
+        std::size_t records, recordLines;
+        std::vector<std::size_t> damagedLines; // within a record
+        After after;
+        std::function<void(const std::string &)> load;
+        std::function<std::string()> saved; // nullptr: nothing to save
+        std::function<std::string(int)> named;
+        Lines placeholder = {}; // lines that keep a lost record's place where records are numbered by it
+        bool pointsUnnumbered = false;
+        bool doubledLaterLineStray = false; // a record stands whole before its later line doubled
+        // The record whose first line splits inside the name it begins with: the rest is the record, its name
+        // cut, and the first half is named.
+        std::size_t splitInName = SIZE_MAX;
+        const char *heading[8] = {}; // the airways' heading: what each damage says; it costs no record
+    } sections[] = {
+        // clang-format off
+        {"fan database", "fansdata.dat", "Point", 3, 11, {0, 5}, After::End, fanFile, savedFans, fan},
+        {"version 1.0 fan database", "fans10.dat", "1.0", 3, 11, {0, 5}, After::End, fanFile, savedFans, fan,
+         {"\"\"", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0"}, true},
+        {"network file's fans", "clean.sim", "Fan Name/Point", 3, 11, {0, 5}, After::Marker, network, savedNetwork,
+         fan, {}, false, false, 1},
+        {"network file's levels", "clean.sim", "RL Name", 3, 1, {0}, After::Marker, network, savedNetwork, lines},
+        {"network file's airways", "clean.sim", "Entry Node", 3, 1, {0}, After::End, network, savedNetwork, lines},
+        {"network file's airway heading", "clean.sim", "**End Of Floating Text", 1, 1, {0}, After::End, network,
+         savedNetwork, lines, {}, false, false, SIZE_MAX,
+         {"is missing: the line in its place was read as an airway record.", nullptr,
+          "(\"x#y\") was left out of the network", nullptr,
+          "is missing: the line in its place was read as an airway record.", nullptr,
+          "was left out of the network: it is no whole airway record.",
+          "runs on into the first airway record, which was read from behind it."}},
+        {"version 1.0 levels", "list.sim", "1.0 GUSTROM", 99, 1, {0}, After::NextSection, network, savedNetwork,
+         lines},
+        {"version 1.0 airways", "list.sim", "\"Level 99\"", 3, 3, {0, 1}, After::End, network, savedNetwork, lines,
+         {}, false, true},
+        {"TXT import", "clean.txt", "X1", 3, 1, {0}, After::End, text, savedNetwork, lines},
+        {"station readings", "clean.rem", "-----", 3, 1, {0}, After::End, stations, nullptr,
+         [](int k) { return "Station " + std::to_string(k + 1); }},
+        // clang-format on
+    };
+    for (const Section &r : sections) {
         const Lines clean = split(folder.Read(r.file));
-        const std::size_t heading = r.heading(clean);
-        for (const auto &[damage, name] : damages) {
-            if (damage == Damage::NoFanLine && !FanRecords(r))
-                continue;
-            // A curve point's or a level's line ends with its last value.
-            if (damage == Damage::ExtraNumber && &r >= &readers[3])
-                continue;
-            // A section's heading is one case; each other damage one case per record.
-            for (int record = 0; record < (damage == Damage::NoHeading ? 1 : 3); ++record) {
-                const std::string what =
-                    std::string(r.name) + ", " + name + " in record " + std::to_string(record + 1);
-                const std::size_t first =
-                    heading + r.headingLines + static_cast<std::size_t>(record) * r.recordLines;
-                // The line damaged: a fan's fifth point, or the record's one line.
-                const std::size_t at = first + (FanRecords(r) ? 5 : 0);
-                Lines damaged = clean, expected = clean;
-                std::vector<std::string> said; // what the one message names
-                const auto leaveOut = [&] {
-                    expected.erase(expected.begin() + static_cast<long>(first),
-                                   expected.begin() + static_cast<long>(first + r.recordLines));
-                };
-                const char *fans[] = {"Main", "Booster 1.4 m", "Aux"};
-                const std::string fan =
-                    "Fan " + std::to_string(record + 1) + " (" + fans[record] + ") was left out of " + r.from;
-                switch (damage) {
-                case Damage::Missing:
-                    damaged.erase(damaged.begin() + static_cast<long>(at));
-                    leaveOut();
-                    if (FanRecords(r))
-                        said.push_back(fan + ": point 5 is missing.");
-                    break;
-                case Damage::Doubled:
-                    damaged.insert(damaged.begin() + static_cast<long>(at), damaged[at]);
-                    if (FanRecords(r)) {
-                        leaveOut();
-                        said.push_back(fan + ": point 5 is there twice.");
-                    } else {
-                        expected = damaged; // a doubled record is whole, twice
+        const std::size_t first = r.before ? lineStarting(clean, r.before) + 1 : 0;
+        const bool readings = r.saved == nullptr;
+        for (const std::size_t record : std::set<std::size_t>{0, r.records / 2, r.records - 1})
+            for (const std::size_t line : r.damagedLines)
+                for (const LineDamage d : LineDamages) {
+                    const std::string what = std::string(r.name) + ", " + DamageNames[static_cast<int>(d)] +
+                                             " line " + std::to_string(line + 1) + " of record " +
+                                             std::to_string(record + 1);
+                    SCOPED_TRACE(what);
+                    const std::size_t at = first + record * r.recordLines + line;
+                    const Lines bad = WithLineDamaged(clean, at, d);
+                    const bool multi = r.recordLines > 1, last = record + 1 == r.records;
+                    const bool swapOrJoin = d == LineDamage::Swapped || d == LineDamage::Joined;
+                    // The records lost, the next section's first record among them.
+                    bool lostOwn = d != LineDamage::Blank && !r.heading[0], lostNext = false, keepBad = false;
+                    std::size_t namedAt = at + 1; // the line that names them, from 1
+                    if (!multi && !r.heading[0] && (d == LineDamage::Deleted || d == LineDamage::Doubled))
+                        lostOwn = false, keepBad = true;
+                    if (multi && line > 0)
+                        namedAt = first + record * r.recordLines + 1; // the record's first line
+                    if (r.pointsUnnumbered && line > 0 && d == LineDamage::Swapped)
+                        lostOwn = false; // two points exchanged read as the same curve
+                    if (!multi && swapOrJoin && !r.heading[0]) {
+                        const After next = last ? r.after : After::NextSection;
+                        lostOwn = d == LineDamage::Joined ? next != After::End : next == After::Marker;
+                        lostNext = last && next == After::NextSection;
+                        keepBad = d == LineDamage::Swapped && !last;
+                        if (d == LineDamage::Swapped && next == After::Marker)
+                            ++namedAt; // the record now stands behind the marker
                     }
-                    break;
-                case Damage::Blank:
-                    damaged.insert(damaged.begin() + static_cast<long>(at), " \t");
-                    break;
-                case Damage::Junk:
-                    damaged[at] = "x#y";
-                    leaveOut();
-                    if (FanRecords(r))
-                        said.push_back(fan + ": point 5 is missing.");
-                    said.push_back(*r.from == 0 ? "line(s) not imported: a number column holds text"
-                                                : "(\"x#y\") was left out of " + std::string(r.from));
-                    break;
-                case Damage::ExtraNumber:
-                    damaged[at] += "\t7";
-                    leaveOut();
-                    said.push_back(FanRecords(r)
-                                       ? fan + ": point 5 cannot be read"
-                                       : "was left out of the network's level list: it is no level");
-                    break;
-                case Damage::NoFanLine:
-                    damaged.erase(damaged.begin() + static_cast<long>(first));
-                    leaveOut();
-                    said.push_back(std::string(" were left out of ") + r.from +
-                                   ": curve points without their fan line.");
-                    break;
-                case Damage::NoHeading:
-                    damaged.erase(damaged.begin() + static_cast<long>(heading));
-                    if (&r == &readers[3])
-                        said.push_back(
-                            "the heading of the airways (the line beginning \"Entry Node\") is missing");
-                    break;
-                }
-                // The records a clean file of them gives.
-                {
-                    ScriptedDialogs quiet;
-                    r.load(joined(expected));
-                }
-                const std::string kept = Snapshot();
-                {
-                    ScriptedDialogs boxes;
-                    if (!said.empty())
-                        boxes.Expect(VB::vbOK);
-                    r.load(joined(damaged));
-                    EXPECT_TRUE(boxes.Done()) << what;
-                    ASSERT_EQ(boxes.Shown().size(), said.empty() ? 0u : 1u) << what;
+                    // The records a clean file of the kept ones gives.
+                    Lines expected = keepBad ? bad : clean;
+                    std::vector<std::string> said;
+                    if (d == LineDamage::Split && line == 0 && record == r.splitInName) {
+                        lostOwn = false;
+                        expected[at] = bad[at + 1];
+                        said.push_back("\n");
+                    }
+                    if (r.heading[0] && r.heading[static_cast<int>(d)])
+                        said.push_back(r.heading[static_cast<int>(d)]);
+                    // A record stands whole behind its doubled first line, or before a later one, which is
+                    // named.
+                    if (multi && d == LineDamage::Doubled && (line == 0 || r.doubledLaterLineStray)) {
+                        lostOwn = false;
+                        namedAt = at + 1 + (line > 0 ? 1 : 0);
+                        said.push_back("\n");
+                    }
+                    const auto lose = [&](std::size_t k, std::size_t from, std::size_t count) {
+                        expected.erase(expected.begin() + static_cast<long>(from),
+                                       expected.begin() + static_cast<long>(from + count));
+                        expected.insert(expected.begin() + static_cast<long>(from), r.placeholder.begin(),
+                                        r.placeholder.end());
+                        said.push_back(r.named(static_cast<int>(k)));
+                    };
+                    // A joined line costs the record after it too (in the next section: its first record).
+                    const bool nextToo = d == LineDamage::Joined && !multi && !last && !r.heading[0];
+                    if (lostNext) {
+                        const std::size_t from = first + r.records * r.recordLines;
+                        expected.erase(expected.begin() + static_cast<long>(from),
+                                       expected.begin() + static_cast<long>(from + 3));
+                        said.push_back("\n");
+                    }
+                    if (nextToo) {
+                        lose(record + 1, first + (record + 1) * r.recordLines, r.recordLines);
+                        if (readings)
+                            said.pop_back(); // a station glued behind another's line cannot be named
+                    }
+                    if (lostOwn)
+                        lose(record, first + record * r.recordLines, r.recordLines);
+                    // Unnumbered points: a point line left over between two fans may be either's.
+                    if (r.pointsUnnumbered && line == 0 && d == LineDamage::Swapped && record > 0)
+                        lose(record - 1, first + (record - 1) * r.recordLines, r.recordLines);
+                    {
+                        ScriptedDialogs quiet;
+                        r.load(joined(expected));
+                    }
+                    const std::string kept = readings ? StationState() : Snapshot();
+                    std::string message;
+                    {
+                        ScriptedDialogs boxes;
+                        if (!said.empty())
+                            boxes.Expect(VB::vbOK);
+                        r.load(joined(bad));
+                        EXPECT_TRUE(boxes.Done()) << what;
+                        ASSERT_LE(boxes.Shown().size(), 1u) << what;
+                        if (!boxes.Shown().empty())
+                            message = boxes.Shown()[0].prompt;
+                    }
                     for (const std::string &s : said)
-                        EXPECT_NE(boxes.Shown()[0].prompt.find(s), std::string::npos)
-                            << what << "\n  said: " << boxes.Shown()[0].prompt << "\n  not: " << s;
+                        EXPECT_TRUE(namesLine(message, namedAt) ||
+                                    (s != "\n" && message.find(s) != std::string::npos) ||
+                                    (d == LineDamage::Junk && message.find("\"x#y\"") != std::string::npos))
+                            << what << "\n  said: " << message << "\n  not: " << s << " nor line " << namedAt;
+                    if (readings) {
+                        EXPECT_EQ(StationState(), kept) << what;
+                        continue;
+                    }
+                    ExpectSameLines(Snapshot(), kept);
+                    // What was kept saves, reads back without a word, and saves the same again.
+                    ScriptedDialogs quiet;
+                    const std::string saved = r.saved();
+                    if (std::string_view(r.file).ends_with(".dat"))
+                        LoadFanData();
+                    else
+                        LoadNetworkText(folder.Read("kept.sim"));
+                    ExpectSameLines(Snapshot(), kept);
+                    EXPECT_TRUE(r.saved() == saved) << what;
                 }
-                ExpectSameLines(Snapshot(), kept);
-                // What was kept saves, reads back without a word, and saves the same again.
-                ScriptedDialogs quiet;
-                const std::string saved = r.saved();
-                if (&r == &readers[0])
-                    LoadFanData();
-                else
-                    LoadNetworkText(folder.Read("kept.sim"));
-                ExpectSameLines(Snapshot(), kept);
-                EXPECT_TRUE(r.saved() == saved) << what;
-            }
-        }
     }
 }
-
 // Rules a reader keeps that a slip in its code would break unseen by the table above.
 TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
     WriteCleanFiles();
@@ -284,6 +371,73 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          },
          [] { return AirwayCount == 3 && AirwayName(1).trimmed() == "Drive 1"; },
          "runs on into the first airway record, which was read from behind it."},
+        {"an airway heading cut right after a separator runs on into the first record, which is read",
+         [](Lines &l) {
+             const std::size_t h = lineStarting(l, "Entry Node");
+             l[h] = "Entry Node\tExit Node\t" + l[h + 1];
+             l.erase(l.begin() + static_cast<long>(h + 1));
+         },
+         [] { return AirwayCount == 3; }, "runs on into the first airway record"},
+        {"a fan line named by a number after a fan without its point 10 is a fan, and that fan is left out",
+         [](Lines &l) {
+             const std::size_t booster = lineStarting(l, "Booster");
+             l.erase(l.begin() + static_cast<long>(booster + 10));
+             l[booster + 10] = "10\t 2 \t 3 ";
+         },
+         [] { return FanName(2).empty() && FanName(3) == "10"; },
+         "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 10 is missing."},
+        {"a point line of an older file, its efficiency and total blank, is a point though a fan line's "
+         "shape",
+         [](Lines &l) {
+             l[0].replace(0, 3, "2.9");
+             l[lineStarting(l, "Booster") + 3] = " 3 \t 3550 \t 35 \t\t";
+         },
+         [] { return FanName(2) == "Booster 1.4 m" && FanCurveEfficiency(3, 2) == 0; }},
+        {"a point line cut to a fan line's shape among a fan's points is that fan's damaged point, no fan",
+         [](Lines &l) {
+             std::string &point = l[lineStarting(l, "Booster") + 5];
+             point.resize(point.size() / 2);
+         },
+         [] { return FanName(2).empty() && FanName(3) == "Aux"; },
+         "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 5 cannot be read."},
+        {"the levels' heading run on into the first level costs that level, named",
+         [](Lines &l) {
+             const std::size_t h = lineStarting(l, "RL Name");
+             l[h] += l[h + 1];
+             l.erase(l.begin() + static_cast<long>(h + 1));
+         },
+         [] { return LevelName(1) == "900 Level"; }, "it is neither the heading of the levels nor a level"},
+        {"a stored Quantity that is an overflow keeps its airway, with a flow of 0",
+         [](Lines &l) { withField(l[lineStarting(l, "Entry Node") + 1], 22, "INF"); },
+         [] { return AirwayCount == 3 && AirwayFlow(1) == 0; }, "was kept with a flow of 0"},
+        {"a fixed Quantity that is an overflow is damage",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 14, std::to_string(AirwayFlag::Rectangular | AirwayFlag::FixedFlow));
+             withField(line, 22, "-1.#INF");
+         },
+         [] { return AirwayCount == 2; }, "its fixed Quantity is an overflow"},
+        {"a fixed pressure of 33,554,403 Pa reads back as it was stored",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 23, "-1");
+             withField(line, 26, "33554403");
+         },
+         [] { return AirwayPressure(1) == 33554403.0f; }},
+        {"a typed resistance of eight digits reads back as it was stored",
+         [](Lines &l) {
+             std::string &line = l[lineStarting(l, "Entry Node") + 1];
+             withField(line, 15, "50");
+             withField(line, 21, "1.2345678");
+         },
+         [] { return AirwayResistance(1) == 1.2345678f; }},
+        {"an extra number after a curve point costs that point's fan, named",
+         [](Lines &l) { l[lineStarting(l, "Booster") + 5] += "\t7"; },
+         [] { return FanName(2).empty() && FanName(3) == "Aux"; },
+         "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 5 cannot be read."},
+        {"an extra number after a level line costs that level, named",
+         [](Lines &l) { l[lineStarting(l, "800 Level")] += "\t7"; },
+         [] { return LevelName(3) != "800 Level"; }, "was left out of the network's level list: it is no level"},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");

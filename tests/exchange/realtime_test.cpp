@@ -60,7 +60,7 @@ TEST_F(Realtime, APollStoresReadingsHalvesToEvenAndTheLaterLineOfAStation) {
         folder.Write("mine.rem",
                      ReadingsText({"1\t8/12/26\t10:00:01\t12.5\t13.5\t\t-2.5\t0.4",
                                    "2\t8/12/26\t10:00:02\t1\t1\t1\t1\t1", "60\td\tt\t1\t1\t1\t1\t1",
-                                   "2\t8/12/26\t10:00:03\t5\t6\t7\t8\t9\textra"},
+                                   "2\t8/12/26\t10:00:03\t5\t6\t7\t8\t9\t"},
                                   end));
         ScriptedDialogs boxes; // no message
         RemoteRoutine();
@@ -76,12 +76,15 @@ TEST_F(Realtime, APollStoresReadingsHalvesToEvenAndTheLaterLineOfAStation) {
 
 TEST_F(Realtime, ALastLineStillBeingWrittenIsLeftUnread) {
     StationReading(4, 1) = 500;
-    ScriptedDialogs boxes; // no message
+    StationReading(3, 2) = 300;
+    ScriptedDialogs boxes;
+    // A short line with its line end was cut: its station keeps its readings, and is said.
+    boxes.Expect(VB::vbOK, "Station 3 (Station  3) sent a line (\"3 d t 7\") that is no whole station line");
     folder.Write("mine.rem", ReadingsText({"2\td\tt\t1\t2\t3\t4\t5", "3\td\tt\t7"}) + "4\td\t10:00:05\t5");
     RemoteRoutine();
     EXPECT_EQ(StationReading(4, 1), 500);
     EXPECT_EQ(StationReading(2, 5), 5);
-    EXPECT_EQ(StationReading(3, 1), 7); // a short line with its line end is whole
+    EXPECT_EQ(StationReading(3, 2), 300);
     // A whole last line without its line end, as a hand-made file may have it, is read.
     folder.Write("mine.rem", ReadingsText({}) + "4\td\tt\t1\t2\t3\t4\t5");
     RemoteRoutine();

@@ -127,13 +127,21 @@ TEST_F(FanFile, HeadingCapacityAboveMaxFansRaisesIt) {
     EXPECT_EQ(FanName(7), "");
     EXPECT_EQ(FanDataRevision, 4);
 
-    // Such a database is written with its capacity, so it reads back where the default capacity applies.
+    // Such a database is written with its capacity, so it reads back where the default capacity applies;
+    // where its heading is damaged, the highest fan number read gives it; it keeps to its rule.
     ASSERT_TRUE(SaveFanData());
-    MaxFans = 250;
-    ReDimNetwork();
-    LoadFanData();
-    EXPECT_EQ(MaxFans, 300);
-    EXPECT_EQ(FanName(280), "High");
+    std::string text = folder.Read("fansdata.dat");
+    for (const std::string heading :
+         {"Fan Number\tFan Name\tFan Effective Diameter\t300", "Fan Number\tFan Na",
+          "Fan Number\tFan Name\tFan Effective Diameter\t1001"}) {
+        folder.Write("fansdata.dat", text.replace(text.find("Fan Number"),
+                                                  text.find("\r\nPoint") - text.find("Fan Number"), heading));
+        MaxFans = 250;
+        ReDimNetwork();
+        LoadFanData();
+        EXPECT_EQ(MaxFans, heading.ends_with("300") ? 300 : heading.ends_with("1001") ? 1000 : 280);
+        EXPECT_EQ(FanName(280), "High");
+    }
 }
 
 TEST_F(FanFile, OldCommaFileLoads) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +157,20 @@ TEST_F(NetworkFileTest, SavedAirwaysAreExactlyOneToAirwayCount) {
     EXPECT_EQ(afterHeading(empty), "");
     ASSERT_EQ(LoadFrom("empty.sim"), LoadOutcome::Loaded);
     EXPECT_EQ(AirwayCount, 0);
+}
+
+// A file the program wrote saves again to the same bytes (but the note's stamp), the resistances worked out
+// again at the load among them.
+TEST_F(NetworkFileTest, TheExamplesSaveAgainToTheSameBytes) {
+    for (const std::string name : {"mine.sim", "teaching.sim"}) {
+        std::ifstream in(GUSTROM_SOURCE_DIR "/examples/" + name, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        folder.Write(name, text);
+        ASSERT_EQ(LoadFrom(name), LoadOutcome::Loaded);
+        ASSERT_TRUE(SaveTo("again.sim"));
+        const std::string again = folder.Read("again.sim");
+        EXPECT_TRUE(again.substr(again.find("\r\n")) == text.substr(text.find("\r\n"))) << name;
+    }
 }
 
 TEST_F(NetworkFileTest, CommaDecimalFileLoadsWithSameValues) {

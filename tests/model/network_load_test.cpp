@@ -74,10 +74,11 @@ std::string lines(const std::vector<std::string> &all) {
     return out;
 }
 
-std::string fanSection(char sep, const std::string &diameter, int count = 1) {
+std::string fanSection(char sep, const std::string &diameter, int count = 1,
+                       const std::string &name = "Old fan") {
     std::vector<std::string> out = {
         joined({"Fan Name/Point", "Pressure Pa", "Quantity m3/s", "Max Fans=", std::to_string(count)}, sep),
-        joined({"Old fan", diameter, "1"}, sep)};
+        joined({name, diameter, "1"}, sep)};
     for (int p = 1; p <= 10; ++p)
         out.push_back(joined({std::to_string(p), std::to_string(2000 - 100 * p),
                               std::to_string(4.2 * p).substr(0, 4), "60", std::to_string(2100 - 100 * p)},
@@ -172,7 +173,7 @@ TEST_F(NetworkFileTest, Version10ListRecordsLoad) {
 
 TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     const std::string text = lines({"1.5 GUSTROM,Preset file,0,1,,2", "Defaults List for Network"}) +
-                             presetLines() + fanSection(',', "2.5") + levelSection(',') +
+                             presetLines() + fanSection(',', "2.5", 1, "10") + levelSection(',') +
                              lines({heading(','), airwayRecord(',', "Drive 1", 0, 100, 490, 10, 4), "",
                                     airwayRecord(',', "Drive 2", 100, 200, 490, 3, 4)});
     folder.Write("v15.sim", text);
@@ -186,7 +187,7 @@ TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     EXPECT_TRUE(ResistanceTypeName(10).empty());
     EXPECT_EQ(ResistanceTypeValue(10), 0);
     EXPECT_FLOAT_EQ(ShockTypeLength(6), 30);
-    EXPECT_EQ(FanName(1), "Old fan");
+    EXPECT_EQ(FanName(1), "10") << "a fan named by a number is no curve point";
     EXPECT_FLOAT_EQ(FanDiameter(1), 2.5f);
     EXPECT_FLOAT_EQ(FanCurvePressure(1, 1, 1), 1900);
     EXPECT_FLOAT_EQ(FanCurvePressure(2, 10, 1), 1100);
@@ -477,39 +478,39 @@ TEST_F(NetworkFileTest, FanSectionEndsRightWithFullOrOversizedDatabase) {
     EXPECT_EQ(LevelName(1), "SURFACE") << "the end marker is not read as a level";
     ExpectSameLines(Snapshot(), before);
 
-    // A fan number beyond the database: reported, the rest of the fans skipped, the sections after intact.
-    std::string text = folder.Read("full.sim");
+    // A fan numbered beyond the capacity grows it, within its rule; a number no slot can hold leaves that fan
+    // out alone, said, and the fans after it and the sections after them are read.
+    const std::string text = folder.Read("full.sim");
     const std::size_t booster = text.find("Booster\t");
     const std::size_t number = text.rfind('\t', text.find("\r\n", booster));
-    text.replace(number + 1, text.find("\r\n", booster) - number - 1, " 99 ");
-    folder.Write("over.sim", text);
-    {
-        ScriptedDialogs boxes;
-        boxes.Expect(VB::vbOK,
-                     "Fan database default size is smaller than the file size !\r\nAny fans above fan 10 "
-                     "will be deleted");
-        ASSERT_EQ(LoadFrom("over.sim"), LoadOutcome::Loaded);
+    const struct {
+        const char *number;
+        int slot; // where the Booster is kept; 0 nowhere
+        const char *said;
+    } numbers[] = {{" 1000 ", 1000, nullptr},
+                   {" 1001 ", 0,
+                    "Fan 1001 (Booster) was left out of the file's fan database: its number names no "
+                    "slot of the fan database."},
+                   {"-4", 0, "Fan -4 (Booster) was left out"}};
+    for (const auto &n : numbers) {
+        MaxFans = 10;
+        std::string changed = text;
+        changed.replace(number + 1, text.find("\r\n", booster) - number - 1, n.number);
+        folder.Write("over.sim", changed);
+        {
+            ScriptedDialogs boxes;
+            if (n.said)
+                boxes.Expect(VB::vbOK, n.said);
+            ASSERT_EQ(LoadFrom("over.sim"), LoadOutcome::Loaded);
+            EXPECT_TRUE(boxes.Done()) << n.number;
+        }
+        EXPECT_EQ(MaxFans, n.slot == 0 ? 10 : n.slot) << n.number;
+        EXPECT_EQ(n.slot == 0 ? "" : FanName(n.slot), n.slot == 0 ? "" : "Booster") << n.number;
+        EXPECT_TRUE(FanName(2).empty()) << n.number;
+        EXPECT_EQ(FanName(3), "Fan 3") << n.number;
+        EXPECT_EQ(LevelName(1), "SURFACE") << n.number;
+        EXPECT_EQ(AirwayCount, 20) << n.number;
     }
-    EXPECT_EQ(FanName(1), "Main fan");
-    EXPECT_TRUE(FanName(2).empty());
-    EXPECT_TRUE(FanName(3).empty());
-    EXPECT_EQ(LevelName(1), "SURFACE");
-    EXPECT_EQ(AirwayCount, 20);
-
-    // A negative fan number is dropped with its points, and said.
-    text = folder.Read("full.sim");
-    text.replace(number + 1, text.find("\r\n", booster) - number - 1, "-4");
-    folder.Write("negative.sim", text);
-    {
-        ScriptedDialogs boxes;
-        boxes.Expect(VB::vbOK,
-                     "Fan -4 (Booster) was left out of the file's fan database: its number names no "
-                     "slot of the fan database.");
-        ASSERT_EQ(LoadFrom("negative.sim"), LoadOutcome::Loaded);
-    }
-    EXPECT_TRUE(FanName(2).empty());
-    EXPECT_EQ(FanName(3), "Fan 3");
-    EXPECT_EQ(AirwayCount, 20);
 }
 
 TEST_F(NetworkFileTest, LargerFileThanCapacityGrowsTheArrays) {
@@ -678,7 +679,8 @@ TEST_F(NetworkFileTest, DamageAmongTheAirwaysIsSaidAndWhatIsKeptSavesTheSameTwic
         {"floating texts",
          withField(withField(text, lineAfter(text, "**END OF RL", 2), 3, "-10000001"),
                    lineAfter(text, "**END OF RL", 1), 2, "-10000000"),
-         "1 floating text was left out of the network: it held a position outside its range.", false, false},
+         "Floating text 2 (Stope 2) was left out of the network's floating texts: Coordinate must be", false,
+         false},
     };
     for (const auto &c : cases) {
         folder.Write("damaged.sim", c.text);

@@ -268,7 +268,7 @@ const Command Commands[] = {
         t.Menu("MnuDXF");
     }},
     {"ImportTxt", Marks, [](UnsavedMark &t) {
-        t.folder.Write("drive.txt", "X1\tY1\tZ1\tX2\tY2\tZ2\r\n0\t500\t900\t300\t500\t900\r\n");
+        t.folder.Write("drive.txt", "X1\tY1\tZ1\tX2\tY2\tZ2\r\n0\t500\t900\t300\t500\t900\t\t\t\t\t\t\t\t\t\t\r\n");
         t.boxes->ExpectFile(t.folder.path() + "drive.txt");
         t.Answer<frmImport>([](frmImport &d) {
             d.ChkMerge->setChecked(true);

@@ -117,7 +117,8 @@ TEST_F(ValueDoors, EveryDoorRefusesAValueOutsideItsRuleAndKeepsWhatTheModelHeld)
          [] { return FanCurveFlow(1, 1); }},
         {"TXT import", "-5", VB::vbYes, "Error Loading Data - Do you wish to continue loading ?",
          [this](const char *t) {
-             folder.Write("in.txt", "h\r\n0\t9\t100\t50\t9\t100\t0\t" + std::string(t) + "\t0\t0\r\n");
+             folder.Write("in.txt",
+                          "h\r\n0\t9\t100\t50\t9\t100\t0\t" + std::string(t) + "\t0\t0\t\t\t\t\t\t\r\n");
              ImportFileName = folder.path() + "in.txt";
              ImportOptions merge;
              merge.merge = merge.retainDriveResistance = true;
