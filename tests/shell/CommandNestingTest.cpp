@@ -275,7 +275,12 @@ TEST_F(Nesting, AFileDialogAskedUnderTheGuardAndItsListsTakeTheUsersKeys) {
         std::function<void(QFileDialog &)> drop;
     } lists[] = {
         {"the name completer",
-         [](QFileDialog &d) { RealKeys::Type(d.findChild<QWidget *>("fileNameEdit"), "n"); }},
+         [](QFileDialog &d) {
+             // Each try types the name's first letter over the whole name, for "nn" would match no file.
+             QWidget *name = d.findChild<QWidget *>("fileNameEdit");
+             RealKeys::Click(name, Qt::Key_A, Qt::ControlModifier);
+             RealKeys::Type(name, "n");
+         }},
         {"the file type list",
          [](QFileDialog &d) { RealKeys::Click(d.findChild<QWidget *>("fileTypeCombo"), Qt::Key_F4); }},
     };
