@@ -327,8 +327,26 @@ void ReverseFixedDirection() {
 void BuildConnections() {
     const int n = AirwayCount;
     // Slots by end key and by start key: each run of one key in slot order.
-    const std::vector<std::pair<Currency, int>> endingAt = slotsByKey(AirwayEndKey),
-                                                startingAt = slotsByKey(AirwayStartKey);
+    using ByKey = std::vector<std::pair<Currency, int>>;
+    const ByKey endingAt = slotsByKey(AirwayEndKey), startingAt = slotsByKey(AirwayStartKey);
+    // For each slot of `own`, where the run of its own key lies in `other`: both lists walked side by side
+    // in order of key, instead of a search of `other` for every slot.
+    auto runsIn = [n](const ByKey &own, const ByKey &other) {
+        std::vector<std::pair<std::size_t, std::size_t>> runs(static_cast<std::size_t>(n) + 1);
+        std::size_t first = 0;
+        for (std::size_t i = 0; i < own.size();) {
+            const Currency key = own[i].first;
+            while (first < other.size() && other[first].first < key)
+                ++first;
+            std::size_t last = first;
+            while (last < other.size() && other[last].first == key)
+                ++last;
+            for (; i < own.size() && own[i].first == key; ++i)
+                runs[static_cast<std::size_t>(own[i].second)] = {first, last};
+            first = last;
+        }
+        return runs;
+    };
     int32_t p = 0;
     auto append = [&p](int j) {
         if (AirwayLinkList.size() == 0 || p > AirwayLinkList.UBound())
@@ -336,18 +354,17 @@ void BuildConnections() {
         AirwayLinkList(p) = j;
         ++p;
     };
-    auto listRuns = [&](int direction, const std::vector<std::pair<Currency, int>> &byKey,
-                        const VBArray<Currency> &ownKey) {
+    auto listRuns = [&](int direction, const ByKey &byKey, const ByKey &own) {
+        const auto runs = runsIn(own, byKey);
         for (int a = 1; a <= n; ++a) {
             AirwayLinks(direction, 1, a) = p;
-            const Currency key = ownKey(a);
-            for (auto at = std::lower_bound(byKey.begin(), byKey.end(), std::pair<Currency, int>{key, 0});
-                 at != byKey.end() && at->first == key; ++at)
-                if (at->second != a)
-                    append(at->second);
+            const auto [first, last] = runs[static_cast<std::size_t>(a)];
+            for (std::size_t at = first; at < last; ++at)
+                if (byKey[at].second != a)
+                    append(byKey[at].second);
             AirwayLinks(direction, 2, a) = p - 1;
         }
     };
-    listRuns(1, endingAt, AirwayStartKey);
-    listRuns(2, startingAt, AirwayEndKey);
+    listRuns(1, endingAt, startingAt);
+    listRuns(2, startingAt, endingAt);
 }
