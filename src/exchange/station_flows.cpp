@@ -1,6 +1,7 @@
 #include "exchange/station_flows.h"
 
 #include "model/Gustrom1.h"
+#include "model/geometry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,21 +12,6 @@
 std::unordered_map<int32_t, MeasuredEnds> MeasuredDirections;
 
 namespace {
-
-constexpr double StationPi = 3.1415926;
-
-// Cross-section area from the shape bits (m²), the last matching bit winning; no services deduction.
-double crossSection(int a) {
-    const int32_t flags = AirwayFlags(a);
-    double area = 0;
-    if (flags & AirwayFlag::Round)
-        area = static_cast<double>(AirwaySize(2, a)) * AirwaySize(2, a) * StationPi / 4;
-    if (flags & AirwayFlag::Rectangular)
-        area = static_cast<double>(AirwaySize(1, a)) * AirwaySize(2, a);
-    if (flags & AirwayFlag::Irregular)
-        area = AirwaySize(2, a);
-    return area;
-}
 
 // The flow meaning of channel c's name.
 StationFlow channelFlow(int s, int c) {
@@ -85,7 +71,7 @@ void ApplyStationFlow(int a, StationFlow kind) {
     const double v = static_cast<double>(StationReading(s, 1)) * StationFactor(s, 1);
     double flow = v; // m³/s
     if (kind == StationFlow::Velocity) {
-        flow = v * crossSection(a);
+        flow = v * ShapeArea(a);
     } else if (kind == StationFlow::Pressure) {
         const double r = AirwayResistance(a);
         flow = r > 0 && v >= 0 ? std::sqrt(v / r) : NAN;

@@ -16,21 +16,6 @@ constexpr double Pi = 3.1415926;
 constexpr float OffCurve = 9999;        // AirwayPressure of a fan beyond the end of its curve (Pa)
 constexpr float NeverReached = 9999999; // AirwaySmokeTime of an airway the contaminant never reaches (s)
 
-// Cross-section area from the shape bits (m²), without the services deduction; the last bit wins.
-double areaOf(int a) {
-    const double h = AirwaySize(1, a);
-    const double w = AirwaySize(2, a);
-    const int32_t flags = AirwayFlags(a);
-    double area = 0;
-    if (flags & AirwayFlag::Round)
-        area = w * w * Pi / 4;
-    if (flags & AirwayFlag::Rectangular)
-        area = w * h;
-    if (flags & AirwayFlag::Irregular)
-        area = w;
-    return area;
-}
-
 bool hasFan(int a) {
     return AirwayFan.InBounds(a) && AirwayFan(a) > 0 && FanDiameter.InBounds(AirwayFan(a));
 }
@@ -105,7 +90,7 @@ std::string valueText(int code, int a, int withUnits) {
             labelResistance(a);
         return format(q, 4);
     case 13: {
-        const double area = areaOf(a);
+        const double area = ShapeArea(a);
         const int parallel = AirwayParallelCount(a) > 0 ? AirwayParallelCount(a) : 1;
         if (area == 0)
             return {};
@@ -136,7 +121,7 @@ std::string valueText(int code, int a, int withUnits) {
             x = -p;
         if (std::fabs(x) == OffCurve)
             return "N/A";
-        return format(areaOf(a) * x / 9.81, 9);
+        return format(ShapeArea(a) * x / 9.81, 9);
     }
     case 32:
         labelResistance(a);

@@ -6,6 +6,9 @@
 // round) stays. A damaged or foreign record may carry several.
 int32_t OneShape(int32_t flags);
 
+// Cross-section area from the shape bits (m²), the last of round, rectangular and irregular set winning;
+// no services deduction. What readings and the data shown per airway take an airway's area to be.
+double ShapeArea(int a);
 // Recomputes area-dependent values, friction factor, shock length, length and resistance of airway a.
 void CalcAirway(int a);
 // CalcAirway for every airway in order.
