@@ -36,6 +36,18 @@ void FillFanList(VBComboBox &list) {
             list.addItem(ToQt(FanEntryText(f)));
 }
 
+void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined, int kept,
+                    const std::function<QString(int)> &text) {
+    list.clear();
+    for (int p = 0; p < TypedPreset && names.InBounds(p); ++p) {
+        const std::string &name = names(p);
+        const bool named =
+            !name.empty() && !(skipUndefined && QString::fromStdString(name).toUpper() == "UNDEFINED");
+        if (named || p == kept)
+            list.addItem(text ? text(p) : ToQt(name), p);
+    }
+}
+
 int FindFanEntry(const VBComboBox &list, int fan) {
     for (int i = 0; i < list.count(); ++i)
         if (FanEntryNumber(FromQt(list.itemText(i))) == fan)

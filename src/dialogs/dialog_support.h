@@ -1,9 +1,11 @@
 #pragma once
 // Habits the airway dialogs share: the fan list entries, reading typed numbers, and the data-entry error
 // that lets a procedure go on with its next statement.
+#include "platform/VBArray.h"
 #include "platform/VBError.h"
 
 #include <QString>
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -19,6 +21,12 @@ int FanEntryNumber(const std::string &entry);
 void FillFanList(VBComboBox &list);
 // The position of the first entry whose fan number is `fan`, or -1.
 int FindFanEntry(const VBComboBox &list, int fan);
+
+// Clears a preset list and fills it with one entry per named preset 0..49 ("undefined" counting as no name
+// when `skipUndefined`), and with preset `kept` whatever its name, so that a choice in use is never dropped;
+// each entry carries its preset's number as its data. `text` gives an entry's text (the name by default).
+void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined, int kept = -1,
+                    const std::function<QString(int)> &text = {});
 
 // The fan-count spinner of the airway edit dialog and of the fan dialog: it shows 0 to 10 fans, its upper
 // arrow raising the count, and writes the count it shows into the count box beside it.

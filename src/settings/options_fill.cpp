@@ -1,5 +1,7 @@
 // Filling the settings dialog from the settings, in the current unit system.
 #include "settings/frmOptions.h"
+
+#include "dialogs/dialog_support.h"
 #include "settings/options_state.h"
 
 #include "model/Gustrom1.h"
@@ -107,18 +109,20 @@ void frmOptions::Form_Load() {
     ChkInherit->SetValue(!PropertyInheritance);
     ChkArea->SetValue(UseDefaultArea != 0);
     // 14. Default wall and shock presets.
-    WallCombo->clear();
-    WallCombo2->clear();
-    ShockCombo->clear();
-    for (int i = 0; i < PresetEntries; ++i) {
-        const QString wall = ToQt(FormatValue(WallTypeFactor(i), 10, 1, 0) + "  (" + WallTypeName(i) + ")");
-        WallCombo->addItem(wall);
-        WallCombo2->addItem(wall);
-        ShockCombo->addItem(ToQt(FormatValue(ShockTypeLength(i), 14, 1, 0) + "  (" + ShockTypeName(i) + ")"));
-    }
-    WallCombo->SetListIndex(DefaultDriveWallType);
-    WallCombo2->SetListIndex(DefaultRaiseWallType);
-    ShockCombo->SetListIndex(static_cast<int>(VB::RoundHalfEven(DefaultShockLength)));
+    // The named presets only, each entry carrying its preset's number; the default in use is listed
+    // whatever its name.
+    const auto wall = [](int p) {
+        return ToQt(FormatValue(WallTypeFactor(p), 10, 1, 0) + "  (" + WallTypeName(p) + ")");
+    };
+    FillPresetList(*WallCombo, WallTypeName, false, DefaultDriveWallType, wall);
+    FillPresetList(*WallCombo2, WallTypeName, false, DefaultRaiseWallType, wall);
+    const int shock = static_cast<int>(VB::RoundHalfEven(DefaultShockLength));
+    FillPresetList(*ShockCombo, ShockTypeName, false, shock, [](int p) {
+        return ToQt(FormatValue(ShockTypeLength(p), 14, 1, 0) + "  (" + ShockTypeName(p) + ")");
+    });
+    WallCombo->SetListIndex(WallCombo->findData(DefaultDriveWallType));
+    WallCombo2->SetListIndex(WallCombo2->findData(DefaultRaiseWallType));
+    ShockCombo->SetListIndex(ShockCombo->findData(shock));
     // 15. Presets tab.
     fillPresets();
     // 16. Mouse and simulation values.
@@ -131,8 +135,7 @@ void frmOptions::Form_Load() {
     txtMe->SetText(NumberText(MaxError));
     TxtCost->SetText(NumberText(PowerCost));
     // The whole percent of the efficiency's own 7 digits: 0.53 is held as 0.529999971, which cut shows 52.
-    TxtEff->SetText(
-        std::to_string(static_cast<int>(VB::Fix(ShownValue(AirPowerEfficiency * 100.0f, 9)))));
+    TxtEff->SetText(std::to_string(static_cast<int>(VB::Fix(ShownValue(AirPowerEfficiency * 100.0f, 9)))));
     TxtDensity->SetText(FormatValue(AirDensity, 6, 0, 0));
     TxtFanMax->SetText(std::to_string(MaxFans));
     TxtAirP->SetText(FormatValue(SurfacePressure, 13, 0, 0));
