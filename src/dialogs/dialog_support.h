@@ -5,6 +5,7 @@
 #include "platform/VBError.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,10 @@ int FindFanEntry(const VBComboBox &list, int fan);
 // each entry carries its preset's number as its data. `text` gives an entry's text (the name by default).
 void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined, int kept = -1,
                     const std::function<QString(int)> &text = {});
+
+// The colour of a fan's efficiency curve on the fan charts (magenta, red 128, green 0, blue 128): apart
+// from the black, green and blue of pressure curves and system lines.
+constexpr int32_t FanEfficiencyColour = 0x800080;
 
 // The fan-count spinner of the airway edit dialog and of the fan dialog: it shows 0 to 10 fans, its upper
 // arrow raising the count, and writes the count it shows into the count box beside it.

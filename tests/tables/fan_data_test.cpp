@@ -431,7 +431,9 @@ TEST_F(FanDataTest, TheChartDrawsEachCurveInItsColourAndOnlyTheFrameWithoutFlow)
         return found;
     };
     std::set<QRgb> drawn = colours();
-    for (int c : {0, 1, 2, 4, 6})
+    // Efficiency in magenta (5), nothing in the blue of a system line.
+    EXPECT_FALSE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(1)) & 0xFFFFFF));
+    for (int c : {0, 5, 2, 4, 6})
         EXPECT_TRUE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(c)) & 0xFFFFFF)) << c;
 
     for (int p = 1; p <= 10; ++p)
@@ -439,7 +441,7 @@ TEST_F(FanDataTest, TheChartDrawsEachCurveInItsColourAndOnlyTheFrameWithoutFlow)
     window->StoreGrid();
     window->DrawFanCurve();
     drawn = colours();
-    for (int c : {1, 2, 4, 6})
+    for (int c : {5, 2, 4, 6})
         EXPECT_FALSE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(c)) & 0xFFFFFF)) << c;
 }
 
@@ -471,4 +473,49 @@ TEST_F(FanDataTest, WhileACurveIsTypedTheAxesAreLabelledWithItsLargestPressureAn
     // The stored points fall in pressure.
     EXPECT_EQ(FanCurvePressure(1, 1, 2), 1000);
     EXPECT_EQ(FanCurvePressure(1, 10, 2), 800);
+}
+
+TEST_F(FanDataTest, ChartAndGridGrowWithTheWindowAndNoLabelLiesOnAnotherOrInThePlot) {
+    StandardFan(1, "Main");
+    FanCurvePressure(2, 1, 1) = 2380; // a label as wide as a real fan's
+    Show();
+    const QSize opened = window->PicFan->Picture().Image().size();
+    const int openedFlowColumn = grid().ColWidth(3);
+    for (const QSize grown : {QSize(0, 0), QSize(500, 300)}) {
+        window->resize(window->size() + grown);
+        QCoreApplication::processEvents();
+        PictureBox &pic = window->PicFan->Picture();
+        if (!grown.isEmpty()) {
+            EXPECT_GT(pic.PixelWidth(), opened.width());
+            EXPECT_GT(pic.PixelHeight(), opened.height());
+            EXPECT_GT(grid().ColWidth(3), openedFlowColumn);
+        }
+        std::vector<DrawnPrimitive> drawn;
+        pic.Recording = &drawn;
+        window->DrawFanCurve();
+        pic.Recording = nullptr;
+        // Each label's box in pixels, measured in the font it was printed in, lies outside the plot square
+        // and its frame: on no curve and no axis.
+        std::vector<QRectF> labels;
+        for (const DrawnPrimitive &p : drawn) {
+            if (p.kind != DrawnPrimitive::Text)
+                continue;
+            pic.FontName = "MS Serif";
+            pic.FontSize = p.fontSize;
+            labels.emplace_back(QPointF(pic.ToPixelX(p.x1), pic.ToPixelY(p.y1)),
+                                QPointF(pic.ToPixelX(p.x1 + pic.TextWidth(p.text)),
+                                        pic.ToPixelY(p.y1 + pic.TextHeight(p.text))));
+        }
+        ASSERT_EQ(labels.size(), 7u);
+        const QRectF picture(0, 0, pic.PixelWidth(), pic.PixelHeight());
+        const QRectF plot =
+            QRectF(QPointF(pic.ToPixelX(0), pic.ToPixelY(0)), QPointF(pic.ToPixelX(1000), pic.ToPixelY(1000)))
+                .adjusted(-1, -1, 1, 1);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_TRUE(picture.contains(labels[i])) << i << " at " << grown.width();
+            EXPECT_FALSE(labels[i].intersects(plot)) << i << " at " << grown.width();
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " on " << j << " at " << grown.width();
+        }
+    }
 }
