@@ -662,7 +662,7 @@ TEST_F(ShellTest, ConfirmationsZoomRefreshAndACancelledExit) {
     }
 
     NetworkSaved = 0;
-    boxes->Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+    boxes->Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     form->MenuItem("mnuExit")->trigger();
     EXPECT_TRUE(form->isVisible());
 }

@@ -151,7 +151,7 @@ TEST_F(ProgramSeamsTest, TheErrorWindowClosesWhenAnotherNetworkReplacesTheOneIts
     } cases[] = {
         {"File > New",
          [&] {
-             boxes->Expect(VB::vbOK, "Current Data will be lost ?");
+             boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
              form->MenuItem("mnuNewFile")->trigger();
          }},
         {"File > Open",
@@ -315,7 +315,7 @@ TEST_F(ProgramSeamsTest, ANetworkEmptiedOrChangedByUndoOrRedoKeepsNoResultsOfThe
     } changes[] = {
         {"File > New",
          [&] {
-             boxes->Expect(VB::vbOK, "Current Data will be lost ?");
+             boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
              form->MenuItem("mnuNewFile")->trigger();
              EXPECT_EQ(AirwayCount, 0);
          }},

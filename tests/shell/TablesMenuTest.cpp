@@ -31,7 +31,7 @@ TEST_F(ShellTest, TheSpreadsheetOpensFromToolsAndAsksFirstAtExit) {
     SheetChanged = true;
     NetworkSaved = 0;
     boxes->Expect(VB::vbNo, "Save spreadsheet changes to network ?")
-        .Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+        .Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     bool cancel = false;
     form->MDIForm_QueryUnload(cancel);
     EXPECT_TRUE(cancel);
