@@ -156,7 +156,7 @@ const char *const ExpectedTree = R"(0 mnuFile &File
 1 -
 1 mnuViewData View Options
 0 mnuRun Run
-1 mnuExecute Airflow Simulation
+1 mnuExecute Airflow Simulation [F12]
 1 mnuFire Smoke Simulation
 1 mnuTrace Sourcing Simulation
 1 -
