@@ -348,7 +348,24 @@ void MainForm::buildStrip() {
 // ---- ShellHooks ----
 
 void MainForm::SetCaption(const std::string &caption) {
-    setWindowTitle(ToQt(caption));
+    caption_ = caption;
+    showCaption();
+}
+
+void MainForm::ShowUnsavedMark(bool changed) {
+    if (changed != captionMarked_)
+        showCaption();
+}
+
+void MainForm::showCaption() {
+    captionMarked_ = NetworkSaved == 0;
+    // The mark stands after the network's file name: "GUSTROM [net.sim*  Title] [Scale = 1:n]".
+    std::string shown = caption_;
+    std::string network = "GUSTROM [";
+    network += NetworkFileTitle;
+    if (captionMarked_ && shown.compare(0, network.size(), network) == 0)
+        shown.insert(network.size(), 1, '*');
+    setWindowTitle(ToQt(shown));
 }
 
 bool MainForm::IsMinimized() const {

@@ -206,6 +206,7 @@ public:
 
     // ---- ShellHooks ----
     void SetCaption(const std::string &caption) override;
+    void ShowUnsavedMark(bool changed) override;
     bool IsMinimized() const override;
     void SetSimLabel(const std::string &caption, int32_t backColour) override;
     void SetDataCombosBackColour(int32_t colour) override;
@@ -285,6 +286,10 @@ private:
     ShellHooks *previousHooks_ = nullptr;
     std::unique_ptr<MainWindowKeys> keys_;
     std::unique_ptr<ResultsWatch> resultsWatch_;
+    // The caption as the view last composed it, and whether the shown one carries the unsaved mark.
+    std::string caption_;
+    bool captionMarked_ = false;
+    void showCaption();
     ShellLevelDialogs levelDialogs_;
     std::unique_ptr<frmFileNote> fileNote_;
     std::unique_ptr<frmSummary> summary_;

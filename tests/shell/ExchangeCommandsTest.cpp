@@ -173,7 +173,7 @@ TEST_F(ExchangeCommands, AReplacingImportIsUnnamedCaptionedWithItsSourceAndSaves
     boxes->ExpectFile(table);
     form->MenuItem("mnuExportData")->trigger();
     importFile("mnuImportData", table, [](frmImport &) {});
-    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [Imported from teaching.txt] [Scale = 1:"))
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [Imported from teaching.txt*] [Scale = 1:"))
         << form->windowTitle().toStdString();
     boxes->ExpectFile(std::nullopt);
     form->MenuItem("mnuSaveFile")->trigger();

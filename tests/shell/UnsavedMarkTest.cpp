@@ -465,6 +465,8 @@ TEST_P(EveryChange, MarksTheNetworkOnlyWhenItChangesAndOneUndoGivesTheSavedAirwa
         return;
     }
     EXPECT_EQ(NetworkSaved, 0);
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim*  "))
+        << form->windowTitle().toStdString();
     if (command.effect == Undoable) {
         EXPECT_FALSE(SameAirways(StoredAirways(), saved));
         UndoAction();
@@ -474,6 +476,19 @@ TEST_P(EveryChange, MarksTheNetworkOnlyWhenItChangesAndOneUndoGivesTheSavedAirwa
 
 INSTANTIATE_TEST_SUITE_P(Commands, EveryChange, ::testing::ValuesIn(Commands),
                          [](const ::testing::TestParamInfo<Command> &info) { return info.param.name; });
+
+// The caption marks a network changed since it was opened or saved, and only such a network.
+TEST_F(UnsavedMark, TheCaptionMarksTheNetworkFromItsFirstChangeToItsNextSave) {
+    const auto marked = [this] {
+        return form->windowTitle().startsWith("GUSTROM [teaching.sim*  Teaching mine] [Scale = 1:");
+    };
+    EXPECT_FALSE(marked()) << "opened";
+    ToolClick(7, 4); // reversed
+    EXPECT_TRUE(marked()) << "changed";
+    RealKeys::Click(View(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(marked()) << "saved";
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim  Teaching mine]"));
+}
 
 // Undo and redo walk the whole session: every undo back to the start gives back the file as it was
 // opened, and every redo the file as it was last edited, byte for byte.
