@@ -7,9 +7,10 @@
 #include "graphics/graphics_state.h"
 #include "model/network_load.h"
 #include "model/network_save.h"
+#include "model/results_state.h"
+#include "platform/Text1252.h"
 #include "platform/VBControls.h"
 #include "platform/VBGrid.h"
-#include "platform/Text1252.h"
 #include "platform/VBTextBox.h"
 #include "settings/frmOptions.h"
 #include "tables/frmFanData.h"
@@ -21,6 +22,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+
+#include <functional>
 
 TEST_F(ShellTest, TheSpreadsheetOpensFromToolsAndAsksFirstAtExit) {
     AddAirways(3);
@@ -175,6 +178,28 @@ TEST_F(ShellTest, ARowInsertedInTheSpreadsheetAndLeftBlankIsNoAirway) {
     auto *summary = form->findChild<frmSummary *>();
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->LblNA->text(), "10");
+}
+
+TEST_F(ShellTest, TheSummarySaysWhetherItsFlowsAreTheResultsOfTheNetworkAsItStands) {
+    StartOnExample("teaching.sim");
+    const struct {
+        const char *what;
+        std::function<void()> before;
+        const char *says;
+    } cases[] = {
+        {"opened", [] {}, "Not current results"},
+        {"run", [this] { form->MenuItem("mnuExecute")->trigger(); }, "From the results of the last run"},
+        {"edited", [] { AirwayResistance(4) *= 2; }, "Not current results"},
+        {"run unbalanced", [] { NoteNotBalanced(); }, "Not results: the last run did not balance"},
+    };
+    for (const auto &c : cases) {
+        c.before();
+        form->MenuItem("mnuSummary")->trigger();
+        auto *summary = form->findChild<frmSummary *>();
+        ASSERT_NE(summary, nullptr) << c.what;
+        EXPECT_TRUE(summary->LblResults->text().startsWith(c.says)) << c.what;
+        summary->OK->click();
+    }
 }
 
 TEST_F(ShellTest, AnOpenSpreadsheetFollowsUndoAndARunInTheMainWindowAndSavesNothingOlder) {
