@@ -61,6 +61,12 @@ TEST_F(PrinterDialogTest, LoadShowsTheStoredPrinterPaperColourAndOrientation) {
     EXPECT_EQ(VB::Printer().DeviceName(), "Paper");
     EXPECT_EQ(again.PrintList->currentText(), "Paper");
     EXPECT_EQ(again.TxtTitle->text(), "North mine");
+    again.reject();
+
+    // A window wider than the stored page offers the page turned, on which it prints larger.
+    ActivePicture()->ScaleWidth = 2000;
+    frmPrinter wide;
+    EXPECT_TRUE(wide.OptOrient[1]->isChecked());
 }
 
 TEST_F(PrinterDialogTest, ScaleOrientationAndPaperRenewTheFit) {

@@ -1,8 +1,13 @@
 #include "exchange/PrintFixture.h"
+#include "graphics/graphics_state.h"
 #include "graphics/projection.h"
+#include "model/results_state.h"
+#include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -22,7 +27,7 @@ TEST_F(PrintTest, SideViewGridLabelsEveryLineWithItsElevation) {
             PrintNetwork();
             int labels = 0;
             for (const DrawnPrimitive &p : Printed(DrawnPrimitive::Text)) {
-                if (p.text.rfind("GUSTROM", 0) == 0)
+                if (p.text.rfind("GUSTROM", 0) == 0 || p.text.rfind("Printed ", 0) == 0)
                     continue;
                 ++labels;
                 // The label stands just above the line of its elevation.
@@ -48,7 +53,7 @@ TEST_F(PrintTest, PlanGridLiesUnderTheAirwaysWithEveryLabelWhollyInsideTheBorder
     VB::PrinterPage &page = VB::Printer();
     int labels = 0;
     for (const DrawnPrimitive &t : Printed(DrawnPrimitive::Text)) {
-        if (t.text.rfind("GUSTROM", 0) == 0)
+        if (t.text.rfind("GUSTROM", 0) == 0 || t.text.rfind("Printed ", 0) == 0)
             continue;
         ++labels;
         // Measured in the font it was printed in (a hundredth of a millimetre for the page's rounding).
@@ -140,6 +145,55 @@ TEST_F(PrintTest, TitleBlockNamesTitleScaleLevelAndResult) {
     PrintNetwork();
     EXPECT_TRUE(
         Text("GUSTROM  T   Scale 1:2500,5   RL Name L1   Contaminant Source Simulation  Airflow Quantity"));
+}
+
+TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBalanced) {
+    LevelAirway(-300, 0, 300, 0);
+    const struct {
+        std::function<void()> results;
+        int code; // 12 airflow quantity, 52 airway number (no unit)
+        std::string tail;
+    } cases[] = {
+        {InvalidateResults, 12,
+         "   Values in " + DataUnitName(12) + "   Not balanced: not simulated as it stands"},
+        {NoteResultsCurrent, 12, "   Values in " + DataUnitName(12) + "   Balanced"},
+        {NoteNotBalanced, 52, "   NOT BALANCED"},
+    };
+    ASSERT_FALSE(DataUnitName(12).empty());
+    VB::PrinterPage &page = VB::Printer();
+    for (const auto &c : cases) {
+        printed.clear();
+        c.results();
+        DataCode = c.code;
+        PrintNetwork();
+        const auto footer = std::find_if(printed.begin(), printed.end(), [](const DrawnPrimitive &p) {
+            return p.kind == DrawnPrimitive::Text && p.text.rfind("Printed ", 0) == 0;
+        });
+        ASSERT_NE(footer, printed.end()) << c.tail;
+        EXPECT_TRUE(std::regex_match(
+            footer->text,
+            std::regex(R"(Printed \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)" +
+                       std::regex_replace(c.tail, std::regex(R"([.^$|()*+?{}\[\]\\/])"), R"(\$&)"))))
+            << footer->text;
+        // Below the border, on the page.
+        page.FontSize = footer->fontSize;
+        EXPECT_GT(footer->y1, WindowBottom);
+        EXPECT_LE(footer->y1 + page.TextHeight(footer->text), page.ScaleTop + page.ScaleHeight);
+    }
+}
+
+TEST_F(PrintTest, TheOrientationOfferedPrintsTheWindowLargest) {
+    const struct {
+        double width, height;
+        int before, offered;
+    } cases[] = {{2000, 1000, 0, 1}, {1000, 2000, 1, 0}, {1000, 1000, 1, 1}, {1000, 1000, 0, 0}};
+    PictureBox *picture = ActivePicture();
+    for (const auto &c : cases) {
+        picture->ScaleWidth = c.width;
+        picture->ScaleHeight = c.height;
+        PrintOrientation = c.before;
+        EXPECT_EQ(FittingOrientation(), c.offered) << c.width << " x " << c.height;
+    }
 }
 
 } // namespace
