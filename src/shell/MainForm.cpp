@@ -140,6 +140,7 @@ MainForm::MainForm() {
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QBrush(QColor(96, 104, 112)));
     setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);
     buildMenus();
     buildToolbar();
     buildStrip();

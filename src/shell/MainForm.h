@@ -263,6 +263,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -274,6 +275,11 @@ private:
     void showWindowCaption();
     // Lays the graphics windows out: 0 cascade, 1 one above the other, 2 side by side.
     void arrange(int code);
+    // A lone graphics window fills the window area while it stands where the program last put it, so that
+    // the first window takes the whole of a maximised main window and follows its size; one the user has
+    // moved or sized stays as it is.
+    void fillWithLoneWindow();
+    QRect loneWindowPlace_;
     void setWindowCaption(int w, const std::string &caption);
     // The windows and the printer page that the lower layers reach through their seams; installed before
     // the first network is loaded, taken back when the window goes.

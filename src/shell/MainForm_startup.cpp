@@ -160,6 +160,8 @@ void MainForm::MDIForm_Load() {
     // 24.
     AirwayCount = 0;
     showMaximized();
+    VB::DoEvents();
+    fillWithLoneWindow();
     RedrawSuspended = false;
     VB::DoEvents();
     // 25.

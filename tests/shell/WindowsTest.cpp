@@ -361,3 +361,19 @@ TEST_F(ShellTest, FitAllAfterARunShowsEveryLabelWholeInTheWindow) {
         }
     EXPECT_GT(texts, 20);
 }
+
+TEST_F(ShellTest, TheFirstWindowFillsTheMainWindowAndFollowsItUntilTheUserSizesIt) {
+    StartOnExample("teaching.sim");
+    QMdiArea &area = *form->Mdi();
+    const auto filled = [&] {
+        QCoreApplication::processEvents();
+        return window(0)->geometry() == area.viewport()->rect();
+    };
+    EXPECT_TRUE(filled()) << "at start";
+    form->resize(form->size() - QSize(120, 90));
+    EXPECT_TRUE(filled()) << "the main window made smaller";
+    window(0)->resize(400, 300);
+    form->resize(form->size() + QSize(120, 90));
+    EXPECT_FALSE(filled()) << "sized by the user";
+    EXPECT_EQ(window(0)->size(), QSize(400, 300));
+}
