@@ -2,11 +2,10 @@
 #include "graphics/graphics_state.h"
 #include "graphics/projection.h"
 #include "model/results_state.h"
-#include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -150,17 +149,12 @@ TEST_F(PrintTest, TitleBlockNamesTitleScaleLevelAndResult) {
 TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBalanced) {
     LevelAirway(-300, 0, 300, 0);
     const struct {
-        std::function<void()> results;
-        int code; // 12 airflow quantity, 52 airway number (no unit)
-        std::string tail;
-    } cases[] = {
-        {InvalidateResults, 12,
-         "   Values in " + DataUnitName(12) + "   Not balanced: not simulated as it stands"},
-        {NoteResultsCurrent, 12, "   Values in " + DataUnitName(12) + "   Balanced"},
-        {NoteNotBalanced, 52, "   NOT BALANCED"},
-    };
-    ASSERT_FALSE(DataUnitName(12).empty());
-    VB::PrinterPage &page = VB::Printer();
+        void (*results)();
+        int code; // 12 airflow quantity in m3/s, 52 airway number without a unit
+        const char *tail;
+    } cases[] = {{InvalidateResults, 12, "   Values in m3/s   Not balanced: not simulated as it stands"},
+                 {NoteResultsCurrent, 12, "   Values in m3/s   Balanced"},
+                 {NoteNotBalanced, 52, "   NOT BALANCED"}};
     for (const auto &c : cases) {
         printed.clear();
         c.results();
@@ -170,12 +164,11 @@ TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBal
             return p.kind == DrawnPrimitive::Text && p.text.rfind("Printed ", 0) == 0;
         });
         ASSERT_NE(footer, printed.end()) << c.tail;
-        EXPECT_TRUE(std::regex_match(
-            footer->text,
-            std::regex(R"(Printed \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)" +
-                       std::regex_replace(c.tail, std::regex(R"([.^$|()*+?{}\[\]\\/])"), R"(\$&)"))))
-            << footer->text;
+        const std::string date = footer->text.substr(8, footer->text.size() - 8 - std::strlen(c.tail));
+        EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)"))) << date;
+        EXPECT_EQ(footer->text.substr(8 + date.size()), c.tail);
         // Below the border, on the page.
+        VB::PrinterPage &page = VB::Printer();
         page.FontSize = footer->fontSize;
         EXPECT_GT(footer->y1, WindowBottom);
         EXPECT_LE(footer->y1 + page.TextHeight(footer->text), page.ScaleTop + page.ScaleHeight);

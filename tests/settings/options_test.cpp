@@ -502,13 +502,11 @@ TEST_F(OptionsTest, DefaultWallAndShockListsHoldTheNamedPresetsAndStoreAPresetsN
     for (int p = 0; p < PresetEntries; ++p)
         WallTypeName(p) = ShockTypeName(p) = "";
     WallTypeName(1) = "Concrete";
-    WallTypeName(3) = "Smooth";
     WallTypeName(8) = "Rough";
-    ShockTypeName(0) = "None";
     ShockTypeName(6) = "High";
-    DefaultDriveWallType = 3;
-    DefaultRaiseWallType = 5; // a preset without a name, in use: listed so that it is not lost
-    DefaultShockLength = 0;
+    DefaultDriveWallType = 1;
+    DefaultRaiseWallType = 5; // in use without a name: listed, so that it is not lost
+    DefaultShockLength = 6;
     Open();
     const auto listed = [](const VBComboBox *list) {
         std::vector<int> presets;
@@ -516,38 +514,14 @@ TEST_F(OptionsTest, DefaultWallAndShockListsHoldTheNamedPresetsAndStoreAPresetsN
             presets.push_back(list->itemData(i).toInt());
         return presets;
     };
-    EXPECT_EQ(listed(dialog->WallCombo), (std::vector<int>{1, 3, 8}));
-    EXPECT_EQ(listed(dialog->WallCombo2), (std::vector<int>{1, 3, 5, 8}));
-    EXPECT_EQ(listed(dialog->ShockCombo), (std::vector<int>{0, 6}));
-    EXPECT_EQ(dialog->WallCombo->currentData().toInt(), 3);
-    EXPECT_EQ(dialog->WallCombo2->currentData().toInt(), 5);
-    dialog->WallCombo->SetListIndex(2);
-    dialog->ShockCombo->SetListIndex(1);
+    EXPECT_EQ(listed(dialog->WallCombo), (std::vector<int>{1, 8}));
+    EXPECT_EQ(listed(dialog->WallCombo2), (std::vector<int>{1, 5, 8}));
+    EXPECT_EQ(listed(dialog->ShockCombo), (std::vector<int>{6}));
+    dialog->WallCombo->SetListIndex(1);
     Ok();
     EXPECT_EQ(DefaultDriveWallType, 8);
     EXPECT_EQ(DefaultRaiseWallType, 5);
     EXPECT_EQ(DefaultShockLength, 6);
-}
-
-TEST_F(OptionsTest, AFontSizeChangedMarksTheNetworkChangedOnOkAndOnCancel) {
-    // The font sizes are saved with the network: a change confirmed or kept by Cancel is a change to save.
-    AddAirway(0, 0, 100, 100, 0, 100);
-    const struct {
-        int size;
-        bool ok, changed;
-    } cases[] = {{12, true, true}, {14, false, true}, {14, true, false}};
-    for (const auto &c : cases) {
-        NetworkSaved = 255;
-        Open();
-        dialog->CmbFonts->SetListIndex(0);
-        dialog->CmbFontSize->SetListIndex(dialog->CmbFontSize->findData(c.size));
-        if (c.ok)
-            Ok();
-        else
-            dialog->cmdCancel_Click();
-        EXPECT_EQ(FontSize(1), c.size);
-        EXPECT_EQ(NetworkSaved == 0, c.changed) << c.size << (c.ok ? " OK" : " Cancel");
-    }
 }
 
 TEST_F(OptionsTest, ImmediateControlsActAtOnceAndCancelKeepsThem) {

@@ -394,6 +394,11 @@ const Command Commands[] = {
      [](UnsavedMark &t) { t.Menu("mnnuNonConverge", VB::vbOK, "NO major convergence problems"); }},
     {"ReseedAirflows", Marks, [](UnsavedMark &t) { t.boxes->ExpectInput("5"); t.Menu("mnuResetAirflows"); }},
     {"OptionsDensity", Marks, [](UnsavedMark &t) { t.Options("1.22")->cmdOK_Click(); }},
+    {"OptionsFont", Marks, [](UnsavedMark &t) {
+        frmOptions *options = t.Options();
+        options->CmbFontSize->SetListIndex(options->CmbFontSize->findText("20"));
+        options->cmdOK_Click();
+    }},
     {"OptionsFontCancelled", Marks, [](UnsavedMark &t) {
         frmOptions *options = t.Options();
         options->CmbFontSize->SetListIndex(options->CmbFontSize->findText("20"));

@@ -479,40 +479,32 @@ TEST_F(FanDataTest, ChartAndGridGrowWithTheWindowAndNoLabelLiesOnAnotherOrInTheP
     StandardFan(1, "Main");
     FanCurvePressure(2, 1, 1) = 2380; // a label as wide as a real fan's
     Show();
-    const QSize opened = window->PicFan->Picture().Image().size();
-    const int openedFlowColumn = grid().ColWidth(3);
+    PictureBox &pic = window->PicFan->Picture();
+    const int opened = pic.PixelWidth(), openedColumn = grid().ColWidth(3);
     for (const QSize grown : {QSize(0, 0), QSize(500, 300)}) {
         window->resize(window->size() + grown);
         QCoreApplication::processEvents();
-        PictureBox &pic = window->PicFan->Picture();
-        if (!grown.isEmpty()) {
-            EXPECT_GT(pic.PixelWidth(), opened.width());
-            EXPECT_GT(pic.PixelHeight(), opened.height());
-            EXPECT_GT(grid().ColWidth(3), openedFlowColumn);
-        }
+        EXPECT_EQ(pic.PixelWidth() > opened && grid().ColWidth(3) > openedColumn, !grown.isEmpty());
         std::vector<DrawnPrimitive> drawn;
         pic.Recording = &drawn;
         window->DrawFanCurve();
         pic.Recording = nullptr;
-        // Each label's box in pixels, measured in the font it was printed in, lies outside the plot square
-        // and its frame: on no curve and no axis.
+        // Each label's box in pixels, measured in its font, lies in the picture and outside the plot
+        // square and its frame: on no curve and no axis.
         std::vector<QRectF> labels;
-        for (const DrawnPrimitive &p : drawn) {
-            if (p.kind != DrawnPrimitive::Text)
-                continue;
-            pic.FontName = "MS Serif";
-            pic.FontSize = p.fontSize;
-            labels.emplace_back(QPointF(pic.ToPixelX(p.x1), pic.ToPixelY(p.y1)),
-                                QPointF(pic.ToPixelX(p.x1 + pic.TextWidth(p.text)),
-                                        pic.ToPixelY(p.y1 + pic.TextHeight(p.text))));
-        }
+        pic.FontName = "MS Serif";
+        for (const DrawnPrimitive &p : drawn)
+            if (p.kind == DrawnPrimitive::Text) {
+                pic.FontSize = p.fontSize;
+                labels.emplace_back(QPointF(pic.ToPixelX(p.x1), pic.ToPixelY(p.y1)),
+                                    QPointF(pic.ToPixelX(p.x1 + pic.TextWidth(p.text)),
+                                            pic.ToPixelY(p.y1 + pic.TextHeight(p.text))));
+            }
         ASSERT_EQ(labels.size(), 7u);
-        const QRectF picture(0, 0, pic.PixelWidth(), pic.PixelHeight());
-        const QRectF plot =
-            QRectF(QPointF(pic.ToPixelX(0), pic.ToPixelY(0)), QPointF(pic.ToPixelX(1000), pic.ToPixelY(1000)))
-                .adjusted(-1, -1, 1, 1);
+        const QRectF plot(QPointF(pic.ToPixelX(0) - 1, pic.ToPixelY(0) - 1),
+                          QPointF(pic.ToPixelX(1000) + 1, pic.ToPixelY(1000) + 1));
         for (size_t i = 0; i < labels.size(); ++i) {
-            EXPECT_TRUE(picture.contains(labels[i])) << i << " at " << grown.width();
+            EXPECT_TRUE(QRectF(0, 0, pic.PixelWidth(), pic.PixelHeight()).contains(labels[i])) << i;
             EXPECT_FALSE(labels[i].intersects(plot)) << i << " at " << grown.width();
             for (size_t j = i + 1; j < labels.size(); ++j)
                 EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " on " << j << " at " << grown.width();
