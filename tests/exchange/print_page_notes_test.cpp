@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <regex>
 #include <string>
 
@@ -164,9 +163,10 @@ TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBal
             return p.kind == DrawnPrimitive::Text && p.text.rfind("Printed ", 0) == 0;
         });
         ASSERT_NE(footer, printed.end()) << c.tail;
-        const std::string date = footer->text.substr(8, footer->text.size() - 8 - std::strlen(c.tail));
-        EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)"))) << date;
-        EXPECT_EQ(footer->text.substr(8 + date.size()), c.tail);
+        EXPECT_TRUE(std::regex_match(
+            footer->text,
+            std::regex(R"(Printed \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)" + std::string(c.tail))))
+            << footer->text;
         // Below the border, on the page.
         VB::PrinterPage &page = VB::Printer();
         page.FontSize = footer->fontSize;

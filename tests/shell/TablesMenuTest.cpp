@@ -182,23 +182,16 @@ TEST_F(ShellTest, ARowInsertedInTheSpreadsheetAndLeftBlankIsNoAirway) {
 
 TEST_F(ShellTest, TheSummarySaysWhetherItsFlowsAreTheResultsOfTheNetworkAsItStands) {
     StartOnExample("teaching.sim");
-    const struct {
-        const char *what;
-        std::function<void()> before;
-        const char *says;
-    } cases[] = {
-        {"opened", [] {}, "Not current results"},
-        {"run", [this] { form->MenuItem("mnuExecute")->trigger(); }, "From the results of the last run"},
-        {"edited", [] { AirwayResistance(4) *= 2; }, "Not current results"},
-        {"run unbalanced", [] { NoteNotBalanced(); }, "Not results: the last run did not balance"},
-    };
-    for (const auto &c : cases) {
-        c.before();
+    const std::pair<std::function<void()>, const char *> cases[] = {
+        {[] {}, "Not current results"}, // opened
+        {[this] { form->MenuItem("mnuExecute")->trigger(); }, "From the results of the last run"},
+        {[] { AirwayResistance(4) *= 2; }, "Not current results"}, // edited
+        {NoteNotBalanced, "Not results: the last run did not balance"}};
+    for (const auto &[before, says] : cases) {
+        before();
         form->MenuItem("mnuSummary")->trigger();
-        auto *summary = form->findChild<frmSummary *>();
-        ASSERT_NE(summary, nullptr) << c.what;
-        EXPECT_TRUE(summary->LblResults->text().startsWith(c.says)) << c.what;
-        summary->OK->click();
+        EXPECT_TRUE(form->findChild<frmSummary *>()->LblResults->text().startsWith(says)) << says;
+        form->findChild<frmSummary *>()->OK->click();
     }
 }
 

@@ -484,15 +484,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryChange, ::testing::ValuesIn(Commands),
 
 // The caption marks a network changed since it was opened or saved, and only such a network.
 TEST_F(UnsavedMark, TheCaptionMarksTheNetworkFromItsFirstChangeToItsNextSave) {
-    const auto marked = [this] {
-        return form->windowTitle().startsWith("GUSTROM [teaching.sim*  Teaching mine] [Scale = 1:");
-    };
-    EXPECT_FALSE(marked()) << "opened";
+    const QString opened = form->windowTitle();
+    ASSERT_TRUE(opened.startsWith("GUSTROM [teaching.sim  Teaching mine] [Scale = 1:"));
     ToolClick(7, 4); // reversed
-    EXPECT_TRUE(marked()) << "changed";
+    EXPECT_EQ(form->windowTitle(), QString(opened).insert(21, '*'));
     RealKeys::Click(View(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(marked()) << "saved";
-    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim  Teaching mine]"));
+    EXPECT_EQ(form->windowTitle(), opened);
 }
 
 // Undo and redo walk the whole session: every undo back to the start gives back the file as it was
