@@ -5,6 +5,7 @@
 #include "model/units.h"
 #include "model/value_rules.h"
 #include "platform/Dialogs.h"
+#include "platform/PictureBox.h"
 #include "platform/Printer.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
@@ -46,6 +47,25 @@ void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool sk
         if (named || p == kept)
             list.addItem(text ? text(p) : ToQt(name), p);
     }
+}
+
+void PrintFanChartLabels(PictureBox &pic, const std::string &pressure, const std::string &flow, double gap) {
+    const double down = gap * std::abs(pic.ScaleHeight) / pic.PixelHeight();
+    const double above = -down - pic.TextHeight("P"), below = 1000 + down;
+    const auto text = [&pic](double x, double y, const std::string &s, int32_t colour) {
+        pic.ForeColor = colour;
+        pic.CurrentX = x;
+        pic.CurrentY = y;
+        pic.Print(s);
+    };
+    text(0, above, "P", 0);
+    text(pic.TextWidth("P  "), above, pressure, 0);
+    text(1000 - pic.TextWidth("Eff 100%"), above, "Eff", FanEfficiencyColour);
+    text(1000 - pic.TextWidth("100%"), above, "100%", FanEfficiencyColour);
+    text(0, below, "0,0", 0);
+    text(1000 - pic.TextWidth(flow + "  Q"), below, flow, 0);
+    text(1000 - pic.TextWidth("Q"), below, "Q", 0);
+    pic.ForeColor = 0;
 }
 
 int FindFanEntry(const VBComboBox &list, int fan) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class PictureBox;
 class QLineEdit;
 class QScrollBar;
 class QWidget;
@@ -32,6 +33,11 @@ void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool sk
 // The colour of a fan's efficiency curve on the fan charts (magenta, red 128, green 0, blue 128): apart
 // from the black, green and blue of pressure curves and system lines.
 constexpr int32_t FanEfficiencyColour = 0x800080;
+// The fan charts' axis labels in the picture's current font, outside the plot square 0 .. 1000 of its
+// scale, so that none lies on a curve, an axis or another: "P" and the pressure above the pressure axis,
+// "Eff 100%" above the efficiency axis in its colour, "0,0" and the flow with "Q" below the flow axis.
+// The picture's margins above and below the square must hold a line of text and `gap` pixels.
+void PrintFanChartLabels(PictureBox &pic, const std::string &pressure, const std::string &flow, double gap);
 
 // The fan-count spinner of the airway edit dialog and of the fan dialog: it shows 0 to 10 fans, its upper
 // arrow raising the count, and writes the count it shows into the count box beside it.

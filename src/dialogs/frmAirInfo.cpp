@@ -417,26 +417,13 @@ void frmAirInfo::DrawFanCurve() {
     pic.Line(dutyX, dutyY - 20, dutyX, dutyY + 20, DarkRed);
     pic.DrawWidth = 1;
 
-    pic.ForeColor = Black;
     pic.FontName = "MS Serif";
     pic.FontSize = 6;
-    auto text = [&](double tx, double ty, const std::string &t) {
-        pic.CurrentX = tx;
-        pic.CurrentY = ty;
-        pic.Print(t);
-    };
-    text(-50, -30, "P");
-    text(950, 1000, "Q");
-    text(-50, 1000, "0,0");
-    text(
-        0, -30,
-        FormatValue(static_cast<float>(FanDataPressure(1, f, a) * PressureFactor), Quantity::Pressure, 0, 0));
-    text(980, 1000, FormatValue(FanCurveFlow(11, f) * FlowFactor, Quantity::Airflow, 0, 0));
-    // The efficiency's labels in its colour.
-    pic.ForeColor = FanEfficiencyColour;
-    text(1010, -30, "Eff");
-    text(870, -30, "100%");
-    pic.ForeColor = Black;
+    // The pressure at point 1 and the flow at point 11, the zero-pressure end.
+    PrintFanChartLabels(
+        pic,
+        FormatValue(static_cast<float>(FanDataPressure(1, f, a) * PressureFactor), Quantity::Pressure, 0, 0),
+        FormatValue(FanCurveFlow(11, f) * FlowFactor, Quantity::Airflow, 0, 0), 3);
     pic.FontName = "MS Sans Serif";
     pic.FontSize = 6;
 

@@ -134,9 +134,6 @@ void frmOptions::buildDefaultsTab() {
     WallCombo = new VBComboBox;
     WallCombo2 = new VBComboBox;
     ShockCombo = new VBComboBox;
-    // A preset's name is read whole.
-    for (VBComboBox *list : {WallCombo, WallCombo2, ShockCombo})
-        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     values->addRow("Wall Smoothness - Drives", WallCombo);
     values->addRow("Wall Smoothness - Raises", WallCombo2);
     values->addRow("Shock Distance", ShockCombo);

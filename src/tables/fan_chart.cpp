@@ -137,8 +137,6 @@ void frmFanData::DrawFanCurve() {
     pic.ScaleLeft = -side * pic.ScaleWidth / width;
     pic.ScaleHeight = 1000 * height / std::max(height - 2 * margin, 1.0);
     pic.ScaleTop = -margin * pic.ScaleHeight / height;
-    const double above = pic.ScaleTop + gap / 2 * pic.ScaleHeight / height;
-    const double below = 1000 + gap * pic.ScaleHeight / height;
 
     // The curves, their labels and the frame.
     pic.DrawWidth = 2;
@@ -162,24 +160,9 @@ void frmFanData::DrawFanCurve() {
             if (!totalFlat)
                 pic.Circle(x(p), yTotal(p), 20, PictureBox::QBColor(6));
         }
-        const auto text = [&pic](double px, double py, const std::string &s, int32_t colour) {
-            pic.ForeColor = colour;
-            pic.CurrentX = px;
-            pic.CurrentY = py;
-            pic.Print(s);
-        };
-        const int32_t black = PictureBox::QBColor(0);
-        // The ends of the axes: what the curve read spans, however far its typing has come. Pressure over
-        // its axis at the left, efficiency over its own at the right, flow under its axis.
-        text(0, above, "P", black);
-        text(pic.TextWidth("P  "), above, FormatValue(largestPressure, 8, 1, 0), black);
-        text(1000 - pic.TextWidth("Eff 100%"), above, "Eff", FanEfficiencyColour);
-        text(1000 - pic.TextWidth("100%"), above, "100%", FanEfficiencyColour);
-        text(0, below, "0,0", black);
-        const std::string flow = FormatValue(largestFlow, 4, 1, 0);
-        text(1000 - pic.TextWidth(flow + "  Q"), below, flow, black);
-        text(1000 - pic.TextWidth("Q"), below, "Q", black);
-        pic.ForeColor = black;
+        // The ends of the axes: what the curve read spans, however far its typing has come.
+        PrintFanChartLabels(pic, FormatValue(largestPressure, 8, 1, 0), FormatValue(largestFlow, 4, 1, 0),
+                            gap);
     }
     pic.FontName = "MS Sans Serif";
     pic.FontSize = 8;
