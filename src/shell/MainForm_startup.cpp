@@ -160,8 +160,6 @@ void MainForm::MDIForm_Load() {
     // 24.
     AirwayCount = 0;
     showMaximized();
-    VB::DoEvents();
-    fillWithLoneWindow();
     RedrawSuspended = false;
     VB::DoEvents();
     // 25.

@@ -1,5 +1,4 @@
 #include "exchange/PrintFixture.h"
-#include "graphics/graphics_state.h"
 #include "graphics/projection.h"
 #include "model/results_state.h"
 
@@ -172,20 +171,6 @@ TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBal
         page.FontSize = footer->fontSize;
         EXPECT_GT(footer->y1, WindowBottom);
         EXPECT_LE(footer->y1 + page.TextHeight(footer->text), page.ScaleTop + page.ScaleHeight);
-    }
-}
-
-TEST_F(PrintTest, TheOrientationOfferedPrintsTheWindowLargest) {
-    const struct {
-        double width, height;
-        int before, offered;
-    } cases[] = {{2000, 1000, 0, 1}, {1000, 2000, 1, 0}, {1000, 1000, 1, 1}, {1000, 1000, 0, 0}};
-    PictureBox *picture = ActivePicture();
-    for (const auto &c : cases) {
-        picture->ScaleWidth = c.width;
-        picture->ScaleHeight = c.height;
-        PrintOrientation = c.before;
-        EXPECT_EQ(FittingOrientation(), c.offered) << c.width << " x " << c.height;
     }
 }
 

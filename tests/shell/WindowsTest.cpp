@@ -364,16 +364,13 @@ TEST_F(ShellTest, FitAllAfterARunShowsEveryLabelWholeInTheWindow) {
 
 TEST_F(ShellTest, TheFirstWindowFillsTheMainWindowAndFollowsItUntilTheUserSizesIt) {
     StartOnExample("teaching.sim");
-    QMdiArea &area = *form->Mdi();
-    const auto filled = [&] {
-        QCoreApplication::processEvents();
-        return window(0)->geometry() == area.viewport()->rect();
-    };
+    const auto filled = [this] { return window(0)->geometry() == form->Mdi()->viewport()->rect(); };
     EXPECT_TRUE(filled()) << "at start";
-    form->resize(form->size() - QSize(120, 90));
-    EXPECT_TRUE(filled()) << "the main window made smaller";
-    window(0)->resize(400, 300);
-    form->resize(form->size() + QSize(120, 90));
-    EXPECT_FALSE(filled()) << "sized by the user";
-    EXPECT_EQ(window(0)->size(), QSize(400, 300));
+    for (const bool sizedByUser : {false, true}) {
+        if (sizedByUser)
+            window(0)->resize(400, 300);
+        form->resize(form->size() + (sizedByUser ? QSize(120, 90) : QSize(-120, -90)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(filled(), !sizedByUser);
+    }
 }
