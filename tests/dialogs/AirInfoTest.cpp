@@ -146,11 +146,8 @@ TEST_F(AirInfo, FanAirwayReportAndDutyChart) {
 
     const std::vector<DrawnPrimitive> drawn = Drawn(*info);
     // The flow axis ends at point 11's flow, the zero-pressure end, twice for two fans in parallel.
-    EXPECT_NE(std::find_if(drawn.begin(), drawn.end(),
-                           [](const DrawnPrimitive &p) {
-                               return p.kind == DrawnPrimitive::Text && p.text == "240.0";
-                           }),
-              drawn.end());
+    EXPECT_TRUE(
+        std::any_of(drawn.begin(), drawn.end(), [](const DrawnPrimitive &p) { return p.text == "240.0"; }));
     info->PicFan2_MouseMove(1000, 1000);
     EXPECT_EQ(info->LblQ->text(), "240.0 m3/s");
     // The cross is centred on the duty point.

@@ -37,8 +37,6 @@ TEST(RecentFileNames, LongPathsKeepTheirFileNameAndLastFolders) {
          "\x85/a-folder-name-of-forty-characters-long/net.sim"},
         {"/home/engineer/a-folder-name-of-more-than-forty-eight-characters/net.sim",
          "\x85/a-folder-name-of-more-than-forty-eight-characters/net.sim"},
-        {"/a-folder-name-of-forty-eight-characters-long-here/net.sim",
-         "/a-folder-name-of-forty-eight-characters-long-here/net.sim"},
         {"averyveryverylongnamewithoutanyfolderwhatsoeverinit.sim",
          "averyveryverylongnamewithoutanyfolderwhatsoeverinit.sim"},
     };

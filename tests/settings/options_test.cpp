@@ -508,7 +508,6 @@ TEST_F(OptionsTest, DefaultWallAndShockListsHoldTheNamedPresetsAndStoreAPresetsN
     DefaultRaiseWallType = 5; // in use without a name: listed, so that it is not lost
     DefaultShockLength = 6;
     Open();
-    // Presets 1 and 8 for drives; 1, 5 and 8 for raises; 6 for shocks.
     EXPECT_EQ(dialog->WallCombo->count(), 2);
     EXPECT_EQ(dialog->WallCombo2->count(), 3);
     EXPECT_EQ(dialog->WallCombo2->itemData(1).toInt(), 5);

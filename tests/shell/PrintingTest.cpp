@@ -127,8 +127,8 @@ TEST_F(PrintingTest, PageWhoseHeightGovernsPrintsAtTheScaleInItsTitle) {
     VB::Printer().SetPaperSize(VB::PaperA3);
     PrintOrientation = 1;
     PrintInColour = 1;
-    GraphicsDetail = 0;          // lines only: the border is the one long black outline
-    window(0)->resize(500, 500); // relatively taller than the page
+    window(0)->resize(500, 500);
+    GraphicsDetail = 0; // lines only: the border is the one long black outline
     Redraw();
     std::vector<DrawnPrimitive> printed;
     const QString caption = started->windowTitle();

@@ -470,8 +470,7 @@ TEST_P(EveryChange, MarksTheNetworkOnlyWhenItChangesAndOneUndoGivesTheSavedAirwa
         return;
     }
     EXPECT_EQ(NetworkSaved, 0);
-    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim*  "))
-        << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim*  "));
     if (command.effect == Undoable) {
         EXPECT_FALSE(SameAirways(StoredAirways(), saved));
         UndoAction();

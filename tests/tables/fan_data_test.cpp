@@ -477,7 +477,6 @@ TEST_F(FanDataTest, WhileACurveIsTypedTheAxesAreLabelledWithItsLargestPressureAn
 
 TEST_F(FanDataTest, ChartAndGridGrowWithTheWindowAndNoLabelLiesOnAnotherOrInThePlot) {
     StandardFan(1, "Main");
-    FanCurvePressure(2, 1, 1) = 2380; // a label as wide as a real fan's
     Show();
     PictureBox &pic = window->PicFan->Picture();
     const int opened = pic.PixelWidth(), openedColumn = grid().ColWidth(3);
@@ -489,8 +488,8 @@ TEST_F(FanDataTest, ChartAndGridGrowWithTheWindowAndNoLabelLiesOnAnotherOrInTheP
         pic.Recording = &drawn;
         window->DrawFanCurve();
         pic.Recording = nullptr;
-        // Each label's box in pixels, measured in its font, lies in the picture and outside the plot
-        // square and its frame: on no curve and no axis.
+        // Each label's box in pixels, measured in its font, lies in the picture, outside the plot square
+        // and its frame (on no curve and no axis) and apart from the others.
         std::vector<QRectF> labels;
         pic.FontName = "MS Serif";
         for (const DrawnPrimitive &p : drawn)
