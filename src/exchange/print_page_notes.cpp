@@ -35,6 +35,14 @@ std::string caption(int group, int item) {
     return DataTypeCaption.InBounds(group, item) ? DataTypeCaption(group, item) : std::string();
 }
 
+// The lines above and below the printed window: transparent black text of 10 points, not bold.
+void noteFont(VB::PrinterPage &page) {
+    page.FontTransparent = true;
+    page.FontSize = 10;
+    page.FontBold = false;
+    page.ForeColor = 0;
+}
+
 } // namespace
 
 void PrintContaminantLegend(VB::PrinterPage &page) {
@@ -134,10 +142,7 @@ void MeasurePrintCell(VB::PrinterPage &page) {
 }
 
 void PrintTitleBlock(VB::PrinterPage &page) {
-    page.FontTransparent = true;
-    page.FontSize = 10;
-    page.FontBold = false;
-    page.ForeColor = 0;
+    noteFont(page);
     page.CurrentX = WindowLeft;
     page.CurrentY = WindowTop - 1.2 * page.TextHeight(PrintTitle);
     std::string line = "GUSTROM  " + PrintTitle + "   Scale 1:" + FormatPattern(PrintScale, "", 7) +
@@ -150,10 +155,7 @@ void PrintTitleBlock(VB::PrinterPage &page) {
 }
 
 void PrintPageFooter(VB::PrinterPage &page) {
-    page.FontTransparent = true;
-    page.FontSize = 10;
-    page.FontBold = false;
-    page.ForeColor = 0;
+    noteFont(page);
     page.CurrentX = WindowLeft;
     page.CurrentY = WindowBottom + 0.2 * page.TextHeight("F");
     // When it was printed, in what unit the values stand, and whether the flows are results.
