@@ -25,8 +25,6 @@
 #include "simulation/smoke_spread.h"
 #include "solver/driver.h"
 
-#include <algorithm>
-#include <cctype>
 
 int ToolModeOfCommand(int code) {
     switch (code) {
@@ -71,8 +69,6 @@ int ToolModeOfCommand(int code) {
         return -1;
     }
 }
-
-namespace {} // namespace
 
 void ShowViewOptions() {
     frmViewer viewer(MainForm::Instance());

@@ -115,14 +115,8 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     checks->addWidget(ChkEff);
     body->addLayout(checks, 3, 1, 1, 3);
 
-    // 3045 by 4005 twips inside its border; chart units -50 .. 1050 across and -50 .. 1150 down.
+    // 3045 by 4005 twips inside its border at the window's opening size; each drawing sets its scale.
     PicFan = new PictureBoxView(203, 267, this, PictureBoxView::Size::Grows);
-    PictureBox &pic = PicFan->Picture();
-    pic.ScaleLeft = -50;
-    pic.ScaleTop = -50;
-    pic.ScaleWidth = 1100;
-    pic.ScaleHeight = 1200;
-    pic.Cls();
     body->addWidget(PicFan, 0, 4, 5, 1);
     // The chart takes most of what the window grows by, the grid the rest of its width.
     body->setColumnStretch(2, 1);

@@ -164,7 +164,7 @@ TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBal
         EXPECT_TRUE(std::regex_match(footer->text,
                                      std::regex(R"(Printed \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)" + tail)))
             << footer->text;
-        EXPECT_GT(footer->y1, WindowBottom);
+        EXPECT_GT(footer->y1, WindowBottom); // below the border
     }
 }
 

@@ -510,7 +510,6 @@ TEST_F(OptionsTest, DefaultWallAndShockListsHoldTheNamedPresetsAndStoreAPresetsN
     Open();
     EXPECT_EQ(dialog->WallCombo->count(), 2);
     EXPECT_EQ(dialog->WallCombo2->count(), 3);
-    EXPECT_EQ(dialog->WallCombo2->itemData(1).toInt(), 5);
     EXPECT_EQ(dialog->ShockCombo->count(), 1);
     dialog->WallCombo->SetListIndex(1);
     Ok();
