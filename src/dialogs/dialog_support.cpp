@@ -5,6 +5,7 @@
 #include "model/units.h"
 #include "model/value_rules.h"
 #include "platform/Dialogs.h"
+#include "platform/PictureBox.h"
 #include "platform/Printer.h"
 #include "platform/Text1252.h"
 #include "platform/VBControls.h"
@@ -34,6 +35,37 @@ void FillFanList(VBComboBox &list) {
     for (int f = 1; f <= MaxFans && FanName.InBounds(f); ++f)
         if (!FanName(f).empty())
             list.addItem(ToQt(FanEntryText(f)));
+}
+
+void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined, int kept,
+                    const std::function<QString(int)> &text) {
+    list.clear();
+    for (int p = 0; p < TypedPreset && names.InBounds(p); ++p) {
+        const std::string &name = names(p);
+        const bool named =
+            !name.empty() && !(skipUndefined && QString::fromStdString(name).toUpper() == "UNDEFINED");
+        if (named || p == kept)
+            list.addItem(text ? text(p) : ToQt(name), p);
+    }
+}
+
+void PrintFanChartLabels(PictureBox &pic, const std::string &pressure, const std::string &flow, double gap) {
+    const double down = gap * std::abs(pic.ScaleHeight) / pic.PixelHeight();
+    const double above = -down - pic.TextHeight("P"), below = 1000 + down;
+    const auto text = [&pic](double x, double y, const std::string &s, int32_t colour) {
+        pic.ForeColor = colour;
+        pic.CurrentX = x;
+        pic.CurrentY = y;
+        pic.Print(s);
+    };
+    text(0, above, "P", 0);
+    text(pic.TextWidth("P  "), above, pressure, 0);
+    text(1000 - pic.TextWidth("Eff 100%"), above, "Eff", FanEfficiencyColour);
+    text(1000 - pic.TextWidth("100%"), above, "100%", FanEfficiencyColour);
+    text(0, below, "0,0", 0);
+    text(1000 - pic.TextWidth(flow + "  Q"), below, flow, 0);
+    text(1000 - pic.TextWidth("Q"), below, "Q", 0);
+    pic.ForeColor = 0;
 }
 
 int FindFanEntry(const VBComboBox &list, int fan) {

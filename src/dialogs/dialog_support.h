@@ -1,11 +1,15 @@
 #pragma once
 // Habits the airway dialogs share: the fan list entries, reading typed numbers, and the data-entry error
 // that lets a procedure go on with its next statement.
+#include "platform/VBArray.h"
 #include "platform/VBError.h"
 
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <string>
 
+class PictureBox;
 class QLineEdit;
 class QScrollBar;
 class QWidget;
@@ -19,6 +23,21 @@ int FanEntryNumber(const std::string &entry);
 void FillFanList(VBComboBox &list);
 // The position of the first entry whose fan number is `fan`, or -1.
 int FindFanEntry(const VBComboBox &list, int fan);
+
+// Clears a preset list and fills it with one entry per named preset 0..49 ("undefined" counting as no name
+// when `skipUndefined`), and with preset `kept` whatever its name, so that a choice in use is never dropped;
+// each entry carries its preset's number as its data. `text` gives an entry's text (the name by default).
+void FillPresetList(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined, int kept = -1,
+                    const std::function<QString(int)> &text = {});
+
+// The colour of a fan's efficiency curve on the fan charts (magenta, red 128, green 0, blue 128): apart
+// from the black, green and blue of pressure curves and system lines.
+constexpr int32_t FanEfficiencyColour = 0x800080;
+// The fan charts' axis labels in the picture's current font, outside the plot square 0 .. 1000 of its
+// scale, so that none lies on a curve, an axis or another: "P" and the pressure above the pressure axis,
+// "Eff 100%" above the efficiency axis in its colour, "0,0" and the flow with "Q" below the flow axis.
+// The picture's margins above and below the square must hold a line of text and `gap` pixels.
+void PrintFanChartLabels(PictureBox &pic, const std::string &pressure, const std::string &flow, double gap);
 
 // The fan-count spinner of the airway edit dialog and of the fan dialog: it shows 0 to 10 fans, its upper
 // arrow raising the count, and writes the count it shows into the count box beside it.

@@ -38,19 +38,6 @@ void setFlag(int a, int32_t bit, bool on) {
         AirwayFlags(a) &= ~bit;
 }
 
-// The preset list of one type code: entries 0..49 with a name, each carrying its preset index.
-void fillPresets(VBComboBox &list, const VBArray<std::string> &names, bool skipUndefined) {
-    list.clear();
-    for (int p = 0; p < TypedPreset; ++p) {
-        const std::string &name = names(p);
-        if (name.empty())
-            continue;
-        if (skipUndefined && QString::fromStdString(name).toUpper() == "UNDEFINED")
-            continue;
-        list.addItem(ToQt(name), p);
-    }
-}
-
 } // namespace
 
 // ---- Loading ----
@@ -136,9 +123,9 @@ void frmAirEdit::LoadAirway() {
     showValue(*TxtLength, AirwayLength(a), Quantity::Coordinates, 1);
     DataEntryStatement([&] { selectEntry(*txtRemote, AirwayStation(a)); });
 
-    fillPresets(*ResCombo, ResistanceTypeName, true);
-    fillPresets(*ShockCombo, ShockTypeName, false);
-    fillPresets(*WallCombo, WallTypeName, false);
+    FillPresetList(*ResCombo, ResistanceTypeName, true);
+    FillPresetList(*ShockCombo, ShockTypeName, false);
+    FillPresetList(*WallCombo, WallTypeName, false);
 
     for (const PresetField &field : presetFields()) {
         const int type = field.type(a);

@@ -57,7 +57,7 @@ constexpr std::array<int, 16> dataTops{540,  810,  1080, 1350, 1620, 1890, 2130,
                                        2670, 2940, 3210, 3480, 3750, 3990, 4260, 4530};
 constexpr float UnsetRL = 99999;
 constexpr float Stalled = -9999, Overloaded = 9999;
-constexpr int32_t Black = 0, DarkBlue = 0x800000, DarkRed = 0x000080; // VB colours, red in the low byte
+constexpr int32_t Black = 0, DarkRed = 0x000080; // VB colours, red in the low byte
 constexpr double MaxCurrency = 922337203685477.0;
 
 QFont fontOf(const char *family, double points, bool bold = false, bool italic = false) {
@@ -396,7 +396,7 @@ void frmAirInfo::DrawFanCurve() {
     auto e = [&](int i) { return (100 - FanCurveEfficiency(i, f)) * 10.0; };
     for (int i = 1; i <= 9; ++i) {
         pic.Line(x(i), y(i), x(i + 1), y(i + 1), Black);
-        pic.Line(x(i), e(i), x(i + 1), e(i + 1), DarkBlue);
+        pic.Line(x(i), e(i), x(i + 1), e(i + 1), FanEfficiencyColour);
         pic.Circle(x(i), y(i), 10, DarkRed);
     }
     const double dutyX = AirwayFlow(a) / FlowScale;
@@ -409,31 +409,21 @@ void frmAirInfo::DrawFanCurve() {
     pic.DrawStyle = PictureBox::vbDot;
     pic.Line(0, dutyY, dutyX, dutyY, Black);
     pic.Line(dutyX, 1000, dutyX, dutyY, Black);
-    pic.Line(dutyX, dutyE, 1000, dutyE, DarkBlue);
-    pic.Line(dutyX, dutyY, dutyX, dutyE, DarkBlue);
+    pic.Line(dutyX, dutyE, 1000, dutyE, FanEfficiencyColour);
+    pic.Line(dutyX, dutyY, dutyX, dutyE, FanEfficiencyColour);
     pic.DrawStyle = PictureBox::vbSolid;
     pic.DrawWidth = 3;
     pic.Line(dutyX - 20, dutyY, dutyX + 20, dutyY, DarkRed);
     pic.Line(dutyX, dutyY - 20, dutyX, dutyY + 20, DarkRed);
     pic.DrawWidth = 1;
 
-    pic.ForeColor = Black;
     pic.FontName = "MS Serif";
     pic.FontSize = 6;
-    auto text = [&](double tx, double ty, const std::string &t) {
-        pic.CurrentX = tx;
-        pic.CurrentY = ty;
-        pic.Print(t);
-    };
-    text(-50, -30, "P");
-    text(950, 1000, "Q");
-    text(-50, 1000, "0,0");
-    text(
-        0, -30,
-        FormatValue(static_cast<float>(FanDataPressure(1, f, a) * PressureFactor), Quantity::Pressure, 0, 0));
-    text(980, 1000, FormatValue(FanCurveFlow(11, f) * FlowFactor, Quantity::Airflow, 0, 0));
-    text(1010, -30, "Eff");
-    text(870, -30, "100%");
+    // The pressure at point 1 and the flow at point 11, the zero-pressure end.
+    PrintFanChartLabels(
+        pic,
+        FormatValue(static_cast<float>(FanDataPressure(1, f, a) * PressureFactor), Quantity::Pressure, 0, 0),
+        FormatValue(FanCurveFlow(11, f) * FlowFactor, Quantity::Airflow, 0, 0), 3);
     pic.FontName = "MS Sans Serif";
     pic.FontSize = 6;
 

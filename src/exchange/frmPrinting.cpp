@@ -33,5 +33,7 @@ void PrintScreen() {
     frmPrinting notice;
     notice.show();
     notice.repaint();
+    // The screen is printed as large as the paper takes it.
+    PrintOrientation = FittingOrientation();
     PrintNetwork();
 }

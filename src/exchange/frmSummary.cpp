@@ -3,6 +3,7 @@
 #include "exchange/network_summary.h"
 #include "graphics/drawing.h"
 #include "model/Gustrom1.h"
+#include "model/results_state.h"
 #include "model/units.h"
 #include "platform/Printer.h"
 #include "platform/Text1252.h"
@@ -66,6 +67,8 @@ frmSummary::frmSummary(QWidget *parent) : QDialog(parent) {
         grid->addWidget(*rows[r].value, r, 1);
         grid->addWidget(LblUnit[static_cast<size_t>(rows[r].unit)], r, 2);
     }
+    LblResults = new QLabel(this);
+    LblResults->setWordWrap(true);
     OK = new QPushButton("OK", this);
     Prnter = NewPrintButton(this);
     auto *buttons = new QHBoxLayout;
@@ -74,11 +77,13 @@ frmSummary::frmSummary(QWidget *parent) : QDialog(parent) {
     buttons->addWidget(OK);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
+    layout->addWidget(LblResults);
     layout->addLayout(buttons);
     connect(OK, &QPushButton::clicked, this, &frmSummary::OK_Click);
     connect(Prnter, &QPushButton::clicked, this, &frmSummary::Prnter_Click);
     Form_Load();
-    VB_NAME_CONTROLS(LblAF, LblResist, LblAP, LblIP, LblEff, LblCost, LblNA, LblNF, LblLA, OK, Prnter);
+    VB_NAME_CONTROLS(LblAF, LblResist, LblAP, LblIP, LblEff, LblCost, LblNA, LblNF, LblLA, LblResults, OK,
+                     Prnter);
     VB::NameControlArray(LblUnit, "LblUnit");
 }
 
@@ -90,6 +95,15 @@ void frmSummary::Form_Load() {
     LblUnit[1]->setText(ToQt(unitName(Power)));
     LblUnit[2]->setText(ToQt(unitName(Power)));
     LblUnit[7]->setText(ToQt(unitName(Coordinates)));
+
+    // The figures come from the stored flows and pressures: they are results only after a balanced run
+    // of the network as it stands.
+    const bool current = ResultsCurrent();
+    LblResults->setText(current ? "From the results of the last run, balanced."
+                        : NotedResults.shown == ResultsNote::Shown::NotBalanced
+                            ? "Not results: the last run did not balance."
+                            : "Not current results: the network has not been simulated as it stands (F12).");
+    LblResults->setStyleSheet(current ? QString() : QString("color: #C00000;"));
 
     const NetworkSummary s = SumNetwork();
     // Each figure is rounded by its quantity's format only: one cut to a whole number first would show

@@ -11,6 +11,8 @@ class frmSummary : public QDialog {
 public:
     explicit frmSummary(QWidget *parent = nullptr);
     QLabel *LblAF, *LblResist, *LblAP, *LblIP, *LblEff, *LblCost, *LblNA, *LblNF, *LblLA;
+    // Whether the flows summed are the results of a balanced run for the network as it stands.
+    QLabel *LblResults;
     std::array<QLabel *, 9> LblUnit{};
     QPushButton *OK, *Prnter;
 

@@ -8,6 +8,7 @@
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
 #include "model/fan_efficiency.h"
+#include "model/file_dialogs.h"
 #include "model/geometry.h"
 #include "model/levels_views.h"
 #include "model/line_shapes.h"
@@ -397,12 +398,8 @@ ImportOutcome ImportNetwork(const ImportOptions &options,
         return ImportOutcome::Unchanged;
     }
     // A replacing import would discard unsaved work without a word.
-    if (!options.merge && NetworkSaved == 0) {
-        const int answer =
-            VB::MsgBox("Gustrom data is not saved - Save it?", VB::vbYesNoCancel | VB::vbQuestion);
-        if (answer == VB::vbCancel || (answer == VB::vbYes && !SaveNetwork(0)))
-            return ImportOutcome::Unchanged;
-    }
+    if (!options.merge && !SaveChangesFirst())
+        return ImportOutcome::Unchanged;
     VB::BusyScope busy;
     if (!busy.Acquired())
         return ImportOutcome::Unchanged;

@@ -195,6 +195,27 @@ void airwayDefaults(VB::PrinterPage &page) {
 
 } // namespace
 
+int FittingOrientation() {
+    const PictureBox *picture = ActivePicture();
+    VB::PrinterPage &page = VB::Printer();
+    int best = PrintOrientation;
+    if (picture != nullptr) {
+        // The smaller fitted scale draws the larger drawing.
+        float bestScale = 0;
+        for (const int orientation : {PrintOrientation, 1 - PrintOrientation}) {
+            page.SetOrientation(orientation + 1);
+            const float fitted = FittedScale(picture->ScaleWidth, std::abs(picture->ScaleHeight),
+                                             page.PrintableWidthMm(), page.PrintableHeightMm());
+            if (fitted > 0 && (bestScale == 0 || fitted < bestScale)) {
+                bestScale = fitted;
+                best = orientation;
+            }
+        }
+    }
+    page.SetOrientation(best + 1);
+    return best;
+}
+
 void PrintNetwork() {
     PictureBox *picture = ActivePicture();
     if (ActiveWindow == -1 || picture == nullptr)
@@ -266,6 +287,7 @@ void PrintNetwork() {
         runStep([&] { PrintContaminantLegend(page); });
         runStep([&] { MeasurePrintCell(page); });
         runStep([&] { PrintTitleBlock(page); });
+        runStep([&] { PrintPageFooter(page); });
         runStep([&] { PrintFloatingTexts(page); });
         runStep([&] { page.EndDoc(); });
         PrintScale = 0;

@@ -10,6 +10,10 @@
 // Prints one document of one page. At its normal end PrintScale is 0, so the next printout without a new
 // scale is fitted to the page; after Cancel or a stop the requested scale stays.
 void PrintNetwork();
+// The orientation (0 portrait, 1 landscape) in which the active window's drawing, fitted to the current
+// printer's page, prints largest; the orientation as it stands when both print it alike. The printer is
+// left in the orientation chosen.
+int FittingOrientation();
 
 // ---- Working values of one printout, set by the page set-up ----
 extern int ColourFactor;                    // 1 colour, 0 black: airway colours are multiplied by it

@@ -5,10 +5,14 @@
 #include "graphics/graphics_state.h"
 #include "graphics/projection.h"
 #include "model/Gustrom1.h"
+#include "model/results_state.h"
 #include "model/units.h"
 #include "platform/PictureBox.h"
 #include "platform/Printer.h"
 #include "platform/ShellHooks.h"
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +33,14 @@ std::vector<int64_t> byPosition(const GridAxis &axis) {
 
 std::string caption(int group, int item) {
     return DataTypeCaption.InBounds(group, item) ? DataTypeCaption(group, item) : std::string();
+}
+
+// The lines above and below the printed window: transparent black text of 10 points, not bold.
+void noteFont(VB::PrinterPage &page) {
+    page.FontTransparent = true;
+    page.FontSize = 10;
+    page.FontBold = false;
+    page.ForeColor = 0;
 }
 
 } // namespace
@@ -130,10 +142,7 @@ void MeasurePrintCell(VB::PrinterPage &page) {
 }
 
 void PrintTitleBlock(VB::PrinterPage &page) {
-    page.FontTransparent = true;
-    page.FontSize = 10;
-    page.FontBold = false;
-    page.ForeColor = 0;
+    noteFont(page);
     page.CurrentX = WindowLeft;
     page.CurrentY = WindowTop - 1.2 * page.TextHeight(PrintTitle);
     std::string line = "GUSTROM  " + PrintTitle + "   Scale 1:" + FormatPattern(PrintScale, "", 7) +
@@ -142,6 +151,22 @@ void PrintTitleBlock(VB::PrinterPage &page) {
                                            "Contaminant Source Simulation  "};
     if (SmokeMode >= 0 && SmokeMode <= 2)
         line += std::string(results[SmokeMode]) + caption(DataGroup, 1) + " " + caption(DataGroup, DataItem);
+    page.PrintInLine(line);
+}
+
+void PrintPageFooter(VB::PrinterPage &page) {
+    noteFont(page);
+    page.CurrentX = WindowLeft;
+    page.CurrentY = WindowBottom + 0.2 * page.TextHeight("F");
+    // When it was printed, in what unit the values stand, and whether the flows are results.
+    std::string line =
+        "Printed " + QLocale::c().toString(QDateTime::currentDateTime(), "d MMM yyyy HH:mm").toStdString();
+    if (const std::string unit = DataUnitName(DataCode); !unit.empty())
+        line += "   Values in " + unit;
+    line += ResultsCurrent() ? "   Balanced"
+            : NotedResults.shown == ResultsNote::Shown::NotBalanced
+                ? "   NOT BALANCED"
+                : "   Not balanced: not simulated as it stands";
     page.PrintInLine(line);
 }
 

@@ -39,4 +39,7 @@ void PrintGrid(VB::PrinterPage &page);
 void PrintContaminantLegend(VB::PrinterPage &page);
 void MeasurePrintCell(VB::PrinterPage &page);
 void PrintTitleBlock(VB::PrinterPage &page);
+// The line below the printed window: the date and time, the unit of the values shown and whether the
+// network stands balanced.
+void PrintPageFooter(VB::PrinterPage &page);
 void PrintFloatingTexts(VB::PrinterPage &page);

@@ -355,10 +355,13 @@ void RestoreView(int slot) {
             pic->ScaleTop = s(FScaleTop);
             pic->ScaleWidth = s(FScaleWidth);
             pic->ScaleHeight = s(FScaleHeight);
-            // A view stored for a picture of another shape is shown at its scale across, never stretched
-            // (a picture without width yet keeps the stored window).
-            if (pic->PixelWidth() > 1)
-                keepOneScale(*pic, pic->ScaleWidth / pic->PixelWidth());
+            // A view stored for a picture of another shape shows the whole area it stored, at one scale
+            // in x and y, never stretched (a picture without width yet keeps the stored window).
+            if (pic->PixelWidth() > 1 && pic->PixelHeight() > 0) {
+                const double across = std::abs(pic->ScaleWidth) / pic->PixelWidth();
+                const double down = std::abs(pic->ScaleHeight) / pic->PixelHeight();
+                keepOneScale(*pic, std::copysign(std::max(across, down), pic->ScaleWidth));
+            }
             LayerDisplay = clng(s(FLayerDisplay));
             // A damaged row's mode outside 1..4 would show nothing: the current mode stays.
             if (const int mode = cint(s(FViewMode)); mode >= 1 && mode <= 4)

@@ -402,9 +402,12 @@ void countNetworkChange() {
 } // namespace
 
 NetworkSavedFlag &NetworkSavedFlag::operator=(uint8_t value) {
+    const bool marked = value_ == 0;
     value_ = value;
     if (value == 0)
         countNetworkChange();
+    if ((value == 0) != marked)
+        Shell().ShowUnsavedMark(value == 0);
     return *this;
 }
 

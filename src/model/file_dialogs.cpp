@@ -128,6 +128,19 @@ bool SaveNetworkAs() {
     return true;
 }
 
+bool SaveCommand() {
+    const std::string tail =
+        NetworkFileName.size() >= 4 ? upper(NetworkFileName.substr(NetworkFileName.size() - 4)) : "";
+    return NetworkFileName.empty() || tail == ".SMM" ? SaveNetworkAs() : SaveNetwork(0);
+}
+
+bool SaveChangesFirst() {
+    if (NetworkSaved != 0)
+        return true;
+    const int answer = VB::MsgBox("Network Data is not saved - Save it?", VB::vbYesNoCancel | VB::vbQuestion);
+    return answer == VB::vbNo || (answer == VB::vbYes && SaveCommand());
+}
+
 void SetFileName() {
     NetworkFileTitle = fileTitleOf(NetworkFileName);
     Upper().ShowWindowTitle();

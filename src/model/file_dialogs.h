@@ -19,6 +19,14 @@ LoadOutcome LoadNetworkFile(const std::string &path);
 bool OpenNetworkDialog(const std::string &title = "");
 // File > Save As. Returns true when the file was written.
 bool SaveNetworkAs();
+// File > Save and the toolbar's save: an unnamed network or a master file (".SMM" in any case) goes
+// through Save As, any other is written to its own file. True when the network was written.
+bool SaveCommand();
+// Before the network in hand gives way to another (New, Open, a recent file, a replacing import, the last
+// window closed, Exit): a network with unsaved changes is offered for saving with one question, "Network
+// Data is not saved - Save it?", whose Yes saves as File > Save does. True when the network may go: it
+// was saved, or No; false on Cancel or a save that did not happen, and the network then stays.
+bool SaveChangesFirst();
 // NetworkFileTitle and MasterFile from NetworkFileName.
 void SetFileName();
 // Whether a file of that name is a master file (its title ends in "SMM", in any case).

@@ -16,6 +16,9 @@ constexpr const char *Section = "Files";
 constexpr int Entries = 9;
 // "…" in Windows-1252.
 constexpr const char *Ellipsis1252 = "\x85";
+// The longest entry shown whole, in characters; a shortened one is no longer, unless its file name and the
+// folder that holds it are.
+constexpr size_t ShownLength = 48;
 
 std::string keyOf(int i) {
     return std::to_string(i) + "Name";
@@ -24,14 +27,25 @@ std::string keyOf(int i) {
 } // namespace
 
 std::string ShortRecentName(const std::string &path) {
-    if (path.size() <= 19)
+    if (path.size() <= ShownLength)
         return path;
-    // The last separator before the final character; paths of either kind of separator are shortened.
-    const size_t cut = path.find_last_of("\\/", path.size() - 2);
-    if (cut == std::string::npos)
+    // The folder that holds the file is always kept; each folder above it while the whole still fits.
+    size_t cut = path.find_last_of("\\/", path.size() - 2);
+    if (cut == std::string::npos || cut == 0)
         return path;
+    cut = path.find_last_of("\\/", cut - 1);
+    if (cut == std::string::npos || cut == 0)
+        return path;
+    while (cut > 0) {
+        const size_t above = path.find_last_of("\\/", cut - 1);
+        if (above == std::string::npos || path.size() - above + 1 > ShownLength)
+            break;
+        cut = above;
+    }
     // An ellipsis marks what is left out: ".." would read as a real relative path.
-    return path.substr(0, 11) + Ellipsis1252 + path.substr(cut);
+    std::string shown(Ellipsis1252);
+    shown.append(path, cut);
+    return shown;
 }
 
 void ShowRecentFiles() {
@@ -40,7 +54,9 @@ void ShowRecentFiles() {
         std::string caption = "&";
         caption += std::to_string(i);
         caption += ' ';
-        caption += ShortRecentName(entry);
+        // "&" in a path is shown as itself, not taken as the item's access key.
+        for (const char c : ShortRecentName(entry))
+            caption += c == '&' ? std::string("&&") : std::string(1, c);
         Shell().RecentMenuSet(i, caption, !entry.empty());
     }
 }

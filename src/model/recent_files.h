@@ -8,5 +8,6 @@ void LoadRecentFiles();
 void AddRecentFile();
 // Sets the captions and visibility of the nine recent-file menu items.
 void ShowRecentFiles();
-// The menu text of one entry: paths over 19 characters keep their start and their file name.
+// The menu text of one entry: a long path keeps its file name and as many of its last folders as fit, for
+// those tell two files of one name apart.
 std::string ShortRecentName(const std::string &path);

@@ -8,8 +8,9 @@ class ShellHooks {
 public:
     virtual ~ShellHooks() = default;
 
-    // Main window caption.
+    // Main window caption, and its mark of a network changed since it was saved.
     virtual void SetCaption(const std::string& /*caption*/) {}
+    virtual void ShowUnsavedMark(bool /*changed*/) {}
     virtual bool IsMinimized() const { return false; }
 
     // LblSim: caption and back colour (VB colour, red in the low byte).

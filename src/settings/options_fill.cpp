@@ -1,5 +1,7 @@
 // Filling the settings dialog from the settings, in the current unit system.
 #include "settings/frmOptions.h"
+
+#include "dialogs/dialog_support.h"
 #include "settings/options_state.h"
 
 #include "model/Gustrom1.h"
@@ -107,18 +109,20 @@ void frmOptions::Form_Load() {
     ChkInherit->SetValue(!PropertyInheritance);
     ChkArea->SetValue(UseDefaultArea != 0);
     // 14. Default wall and shock presets.
-    WallCombo->clear();
-    WallCombo2->clear();
-    ShockCombo->clear();
-    for (int i = 0; i < PresetEntries; ++i) {
-        const QString wall = ToQt(FormatValue(WallTypeFactor(i), 10, 1, 0) + "  (" + WallTypeName(i) + ")");
-        WallCombo->addItem(wall);
-        WallCombo2->addItem(wall);
-        ShockCombo->addItem(ToQt(FormatValue(ShockTypeLength(i), 14, 1, 0) + "  (" + ShockTypeName(i) + ")"));
-    }
-    WallCombo->SetListIndex(DefaultDriveWallType);
-    WallCombo2->SetListIndex(DefaultRaiseWallType);
-    ShockCombo->SetListIndex(static_cast<int>(VB::RoundHalfEven(DefaultShockLength)));
+    // The named presets only, each entry carrying its preset's number; the default in use is listed
+    // whatever its name.
+    const auto wall = [](int p) {
+        return ToQt(FormatValue(WallTypeFactor(p), 10, 1, 0) + "  (" + WallTypeName(p) + ")");
+    };
+    FillPresetList(*WallCombo, WallTypeName, false, DefaultDriveWallType, wall);
+    FillPresetList(*WallCombo2, WallTypeName, false, DefaultRaiseWallType, wall);
+    const int shock = static_cast<int>(VB::RoundHalfEven(DefaultShockLength));
+    FillPresetList(*ShockCombo, ShockTypeName, false, shock, [](int p) {
+        return ToQt(FormatValue(ShockTypeLength(p), 14, 1, 0) + "  (" + ShockTypeName(p) + ")");
+    });
+    WallCombo->SetListIndex(WallCombo->findData(DefaultDriveWallType));
+    WallCombo2->SetListIndex(WallCombo2->findData(DefaultRaiseWallType));
+    ShockCombo->SetListIndex(ShockCombo->findData(shock));
     // 15. Presets tab.
     fillPresets();
     // 16. Mouse and simulation values.

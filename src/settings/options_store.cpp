@@ -231,12 +231,14 @@ void frmOptions::UnloadData() {
     storeSizes();
     // 12. New airways.
     PropertyInheritance = !ChkInherit->isChecked();
+    // Each entry carries its preset's number.
     if (WallCombo->ListIndex() >= 0)
-        DefaultDriveWallType = WallCombo->ListIndex();
+        DefaultDriveWallType = WallCombo->currentData().toInt();
     if (WallCombo2->ListIndex() >= 0)
-        DefaultRaiseWallType = WallCombo2->ListIndex();
-    if (ShockCombo->ListIndex() >= 0 && ShockCombo->ListIndex() != VB::RoundHalfEven(DefaultShockLength))
-        DefaultShockLength = static_cast<float>(ShockCombo->ListIndex());
+        DefaultRaiseWallType = WallCombo2->currentData().toInt();
+    if (const int shock = ShockCombo->currentData().toInt();
+        ShockCombo->ListIndex() >= 0 && shock != VB::RoundHalfEven(DefaultShockLength))
+        DefaultShockLength = static_cast<float>(shock);
     storeCheck(UseDefaultArea, ChkArea);
     // 13.
     DefaultsSaved = 0;

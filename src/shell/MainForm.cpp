@@ -140,6 +140,7 @@ MainForm::MainForm() {
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(QBrush(QColor(96, 104, 112)));
     setCentralWidget(mdi_);
+    mdi_->viewport()->installEventFilter(this);
     buildMenus();
     buildToolbar();
     buildStrip();
@@ -348,7 +349,24 @@ void MainForm::buildStrip() {
 // ---- ShellHooks ----
 
 void MainForm::SetCaption(const std::string &caption) {
-    setWindowTitle(ToQt(caption));
+    caption_ = caption;
+    showCaption();
+}
+
+void MainForm::ShowUnsavedMark(bool changed) {
+    if (changed != captionMarked_)
+        showCaption();
+}
+
+void MainForm::showCaption() {
+    captionMarked_ = NetworkSaved == 0;
+    // The mark stands after the network's file name: "GUSTROM [net.sim*  Title] [Scale = 1:n]".
+    std::string shown = caption_;
+    std::string network = "GUSTROM [";
+    network += NetworkFileTitle;
+    if (captionMarked_ && shown.compare(0, network.size(), network) == 0)
+        shown.insert(network.size(), 1, '*');
+    setWindowTitle(ToQt(shown));
 }
 
 bool MainForm::IsMinimized() const {

@@ -206,6 +206,7 @@ public:
 
     // ---- ShellHooks ----
     void SetCaption(const std::string &caption) override;
+    void ShowUnsavedMark(bool changed) override;
     bool IsMinimized() const override;
     void SetSimLabel(const std::string &caption, int32_t backColour) override;
     void SetDataCombosBackColour(int32_t colour) override;
@@ -262,6 +263,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildMenus();
@@ -273,6 +275,11 @@ private:
     void showWindowCaption();
     // Lays the graphics windows out: 0 cascade, 1 one above the other, 2 side by side.
     void arrange(int code);
+    // A lone graphics window fills the window area while it stands where the program last put it, so that
+    // the first window takes the whole of a maximised main window and follows its size; one the user has
+    // moved or sized stays as it is.
+    void fillWithLoneWindow();
+    QRect loneWindowPlace_;
     void setWindowCaption(int w, const std::string &caption);
     // The windows and the printer page that the lower layers reach through their seams; installed before
     // the first network is loaded, taken back when the window goes.
@@ -285,6 +292,10 @@ private:
     ShellHooks *previousHooks_ = nullptr;
     std::unique_ptr<MainWindowKeys> keys_;
     std::unique_ptr<ResultsWatch> resultsWatch_;
+    // The caption as the view last composed it, and whether the shown one carries the unsaved mark.
+    std::string caption_;
+    bool captionMarked_ = false;
+    void showCaption();
     ShellLevelDialogs levelDialogs_;
     std::unique_ptr<frmFileNote> fileNote_;
     std::unique_ptr<frmSummary> summary_;

@@ -186,20 +186,9 @@ void MainForm::MDIForm_QueryUnload(bool &cancel) {
     if (fileNote_ && fileNote_->isVisible() && fileNote_->Changed())
         NetworkSaved = 0;
     // A "Yes" whose save does not happen (failed or cancelled) keeps the program running with its data.
-    if (NetworkSaved == 0) {
-        const int answer =
-            VB::MsgBox("Gustrom data is not saved - Save it?", VB::vbYesNoCancel | VB::vbQuestion);
-        if (answer == VB::vbCancel) {
-            cancel = true;
-            return;
-        }
-        if (answer == VB::vbYes) {
-            SaveNetwork(0);
-            if (NetworkSaved == 0) {
-                cancel = true;
-                return;
-            }
-        }
+    if (!SaveChangesFirst()) {
+        cancel = true;
+        return;
     }
     if (DefaultsSaved == 0) {
         const int answer =

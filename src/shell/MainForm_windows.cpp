@@ -15,6 +15,9 @@
 #include "shell/frmWindow.h"
 #include "shell/shell_state.h"
 
+#include <QEvent>
+#include <QMdiArea>
+
 #include <algorithm>
 #include <vector>
 
@@ -75,6 +78,28 @@ void MainForm::mnuNewWindow_Click() {
     VB::DoEvents();
     WindowSwitching = false;
     RedrawAll();
+}
+
+void MainForm::fillWithLoneWindow() {
+    QMdiSubWindow *lone = nullptr;
+    for (QMdiSubWindow *sub : mdi_->subWindowList()) {
+        if (!sub->isVisible() || sub->isMinimized())
+            continue;
+        if (lone != nullptr)
+            return;
+        lone = sub;
+    }
+    if (lone == nullptr || lone->isMaximized() ||
+        (!loneWindowPlace_.isNull() && lone->geometry() != loneWindowPlace_))
+        return;
+    loneWindowPlace_ = mdi_->viewport()->rect();
+    lone->setGeometry(loneWindowPlace_);
+}
+
+bool MainForm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize)
+        fillWithLoneWindow();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainForm::arrange(int code) {

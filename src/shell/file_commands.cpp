@@ -55,9 +55,15 @@ void removeAdjacentDuplicateLevels() {
 } // namespace
 
 void NewNetwork() {
-    if (!(NetworkFileName.empty() && AirwayCount == 0) &&
-        VB::MsgBox("Current Data will be lost ?", VB::vbOKCancel, "Data Exists") == VB::vbCancel)
+    // Unsaved changes are offered for saving, as before any other network takes the place of this one;
+    // a saved network is let go after the usual word.
+    if (NetworkSaved == 0) {
+        if (!SaveChangesFirst())
+            return;
+    } else if (!(NetworkFileName.empty() && AirwayCount == 0) &&
+               VB::MsgBox("Current Data will be lost ?", VB::vbOKCancel, "Data Exists") == VB::vbCancel) {
         return;
+    }
     NetworkFileName.clear();
     NoteOpenNetworkFile("");
     ClearNetwork();
@@ -97,14 +103,8 @@ void OpenCommand() {
     ToolCode = ZoomToolCode;
     Shell().RunToolCommand();
     SpreadSheetAroundNetworkChange([] {
-        if (NetworkSaved == 0) {
-            const int answer =
-                VB::MsgBox("Network Data is not saved - Save it?", VB::vbYesNoCancel | VB::vbQuestion);
-            // Yes saves as File > Save does; the edits are kept unless they were written.
-            if (answer == VB::vbCancel || (answer == VB::vbYes && !SaveCommand()))
-                return;
-        }
-        OpenNetworkDialog();
+        if (SaveChangesFirst())
+            OpenNetworkDialog();
     });
 }
 
@@ -113,13 +113,8 @@ void OpenRecentFile(int index) {
         return;
     // The file chosen, taken before a save moves the entries.
     const std::string chosen = RecentFiles(index);
-    if (NetworkSaved == 0) {
-        const int answer =
-            VB::MsgBox("Network Data is not saved - Save it?", VB::vbYesNoCancel | VB::vbQuestion);
-        // A save that is cancelled or fails keeps the unsaved network.
-        if (answer == VB::vbCancel || (answer == VB::vbYes && !SaveCommand()))
-            return;
-    }
+    if (!SaveChangesFirst())
+        return;
     VB::SetScreenPointer(VB::vbHourglass);
     LoadMode = 1;
     LoadNetworkFile(chosen);

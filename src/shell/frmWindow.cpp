@@ -8,6 +8,7 @@
 #include "graphics/view_state.h"
 #include "graphics/visible.h"
 #include "model/Gustrom1.h"
+#include "model/file_dialogs.h"
 #include "model/network_save.h"
 #include "model/recovery_copy.h"
 #include "platform/Busy.h"
@@ -195,16 +196,8 @@ bool frmWindow::Form_Unload() {
     if (open < 2) {
         // The last window stays; closing it empties the network instead. Any changed network is offered
         // for saving first, and a save that does not happen keeps the network.
-        if (NetworkSaved == 0 && AirwayCount >= 1) {
-            const int answer = VB::MsgBox("Network Data is not saved - Save it?", VB::vbYesNoCancel);
-            if (answer == VB::vbCancel)
-                return true;
-            if (answer == VB::vbYes) {
-                SaveNetwork(0);
-                if (NetworkSaved == 0)
-                    return true;
-            }
-        }
+        if (AirwayCount >= 1 && !SaveChangesFirst())
+            return true;
         ClearNetwork();
         // The emptied network is no longer the file's: a save must not write it over the file.
         NetworkFileName.clear();

@@ -322,6 +322,11 @@ void MainForm::buildMenus() {
         }
         items_[name]->setShortcuts(keys);
     }
+    // F12 runs the simulation from the graphics windows' own keys (and waits there for a command under way);
+    // the menu names it, and takes it only while the menu itself is open.
+    QAction *simulate = items_["mnuExecute"];
+    simulate->setShortcut(Qt::Key_F12);
+    simulate->setShortcutContext(Qt::WidgetShortcut);
     // The web page is an address given when the program is built.
     items_["mnuWebPage"]->setEnabled(WebPageConfigured());
 }

@@ -25,8 +25,6 @@
 #include "simulation/smoke_spread.h"
 #include "solver/driver.h"
 
-#include <algorithm>
-#include <cctype>
 
 int ToolModeOfCommand(int code) {
     switch (code) {
@@ -72,29 +70,11 @@ int ToolModeOfCommand(int code) {
     }
 }
 
-namespace {
-
-bool masterOrUnnamed() {
-    if (NetworkFileName.empty())
-        return true;
-    if (NetworkFileName.size() < 4)
-        return false;
-    std::string tail = NetworkFileName.substr(NetworkFileName.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == ".SMM";
-}
-
-} // namespace
-
 void ShowViewOptions() {
     frmViewer viewer(MainForm::Instance());
     VB::ShowModal(viewer);
     RotateView();
     Redraw();
-}
-
-bool SaveCommand() {
-    return masterOrUnnamed() ? SaveNetworkAs() : SaveNetwork(0);
 }
 
 namespace {

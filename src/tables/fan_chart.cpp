@@ -1,5 +1,6 @@
 // The fan editor's curve grid read back into the current fan, and the chart of the fan's static, total and
 // efficiency curves in PicFan.
+#include "dialogs/dialog_support.h"
 #include "model/Gustrom1.h"
 #include "model/fan_points.h"
 #include "model/units.h"
@@ -120,9 +121,24 @@ void frmFanData::DrawFanCurve() {
     const float flowScale = largestFlow / 1000;
     const float pressureScale = largestPressure / 1000;
 
-    // The curves, their labels and the frame.
+    // The plot square 0 .. 1000 fills the picture but for a line of text above it and one below it, so
+    // that no label lies on a curve or an axis, whatever the size of the window.
     PictureBox &pic = PicFan->Picture();
     pic.BeginDrawing();
+    pic.FontName = "MS Serif";
+    pic.FontSize = 7;
+    const double width = pic.PixelWidth(), height = pic.PixelHeight();
+    pic.ScaleLeft = pic.ScaleTop = 0;
+    pic.ScaleWidth = width;
+    pic.ScaleHeight = height;
+    // Each text line stands a gap from the axis it labels and half a gap from the picture's edge.
+    const double line = pic.TextHeight("P"), side = 6, gap = 4, margin = line + 1.5 * gap;
+    pic.ScaleWidth = 1000 * width / std::max(width - 2 * side, 1.0);
+    pic.ScaleLeft = -side * pic.ScaleWidth / width;
+    pic.ScaleHeight = 1000 * height / std::max(height - 2 * margin, 1.0);
+    pic.ScaleTop = -margin * pic.ScaleHeight / height;
+
+    // The curves, their labels and the frame.
     pic.DrawWidth = 2;
     pic.DrawMode = PictureBox::vbCopyPen;
     const bool staticFlat = points[1].statics == points[Points].statics;
@@ -136,7 +152,7 @@ void frmFanData::DrawFanCurve() {
         for (int p = 1; p < Points; ++p) {
             if (!staticFlat)
                 pic.Line(x(p), yStatic(p), x(p + 1), yStatic(p + 1), PictureBox::QBColor(0));
-            pic.Line(x(p), yEfficiency(p), x(p + 1), yEfficiency(p + 1), PictureBox::QBColor(1));
+            pic.Line(x(p), yEfficiency(p), x(p + 1), yEfficiency(p + 1), FanEfficiencyColour);
             if (!totalFlat)
                 pic.Line(x(p), yTotal(p), x(p + 1), yTotal(p + 1), PictureBox::QBColor(2));
             if (!staticFlat)
@@ -144,25 +160,12 @@ void frmFanData::DrawFanCurve() {
             if (!totalFlat)
                 pic.Circle(x(p), yTotal(p), 20, PictureBox::QBColor(6));
         }
-        pic.ForeColor = PictureBox::QBColor(0);
-        pic.FontName = "MS Serif";
-        pic.FontSize = 7;
-        const auto text = [&pic](double px, double py, const std::string &s) {
-            pic.CurrentX = px;
-            pic.CurrentY = py;
-            pic.Print(s);
-        };
-        text(40, -30, "P");
-        text(950, 1070, "Q");
-        text(0, 1050, "0,0");
         // The ends of the axes: what the curve read spans, however far its typing has come.
-        text(40, 20, FormatValue(largestPressure, 8, 1, 0));
-        text(680, 1010, FormatValue(largestFlow, 4, 1, 0));
-        text(850, -30, "Eff");
-        text(850, 40, "100%");
-        pic.FontName = "MS Sans Serif";
-        pic.FontSize = 8;
+        PrintFanChartLabels(pic, FormatValue(largestPressure, 8, 1, 0), FormatValue(largestFlow, 4, 1, 0),
+                            gap);
     }
+    pic.FontName = "MS Sans Serif";
+    pic.FontSize = 8;
     pic.Line(0, 0, 0, 1000, PictureBox::QBColor(0));
     pic.Line(0, 1000, 1000, 1000, PictureBox::QBColor(0));
     pic.Line(1000, 0, 1000, 1000, PictureBox::QBColor(0));

@@ -16,15 +16,20 @@
 #include "platform/VBTextBox.h"
 #include "platform/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Points = 10;
+// The curve grid's width in pixels at the window's opening size.
+constexpr int NaturalGridWidth = 262;
 
 void fanDatabaseChanged() {
     NetworkSaved = 0;
@@ -84,16 +89,22 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     body->addWidget(TxtOutDiam, 1, 2);
     body->addWidget(LblUnit, 1, 3);
 
-    // The grid's edit box lies in the grid's own container.
-    auto *gridArea = new QWidget(this);
-    Spreadsheet = new VBGrid(gridArea);
-    TxtEdit = new VBTextBox(gridArea);
+    // The grid's edit box lies in the grid's own container, which the grid fills: its columns widen with
+    // the window, its ten points need no more height.
+    gridArea_ = new QWidget(this);
+    Spreadsheet = new VBGrid(gridArea_);
+    TxtEdit = new VBTextBox(gridArea_);
     TxtEdit->hide();
     Spreadsheet->SetRows(Points + 1);
     Spreadsheet->SetCols(5);
-    Spreadsheet->setGeometry(0, 0, 262, Spreadsheet->RowHeight() / VBGrid::TwipsPerPixel * (Points + 1) + 4);
-    gridArea->setFixedSize(Spreadsheet->size());
-    body->addWidget(gridArea, 2, 1, 1, 3);
+    auto *gridLayout = new QVBoxLayout(gridArea_);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(Spreadsheet);
+    gridArea_->setMinimumSize(NaturalGridWidth,
+                              Spreadsheet->RowHeight() / VBGrid::TwipsPerPixel * (Points + 1) + 4);
+    gridArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    gridArea_->installEventFilter(this);
+    body->addWidget(gridArea_, 2, 1, 1, 3);
 
     ChkStatic = new VBCheckBox("Static Curve", this);
     ChkTotal = new VBCheckBox("Total Curve", this);
@@ -104,15 +115,13 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     checks->addWidget(ChkEff);
     body->addLayout(checks, 3, 1, 1, 3);
 
-    // 3045 by 4005 twips inside its border; chart units -50 .. 1050 across and -50 .. 1150 down.
-    PicFan = new PictureBoxView(203, 267, this);
-    PictureBox &pic = PicFan->Picture();
-    pic.ScaleLeft = -50;
-    pic.ScaleTop = -50;
-    pic.ScaleWidth = 1100;
-    pic.ScaleHeight = 1200;
-    pic.Cls();
+    // 3045 by 4005 twips inside its border at the window's opening size; each drawing sets its scale.
+    PicFan = new PictureBoxView(203, 267, this, PictureBoxView::Size::Grows);
     body->addWidget(PicFan, 0, 4, 5, 1);
+    // The chart takes most of what the window grows by, the grid the rest of its width.
+    body->setColumnStretch(2, 1);
+    body->setColumnStretch(4, 2);
+    body->setRowStretch(4, 1);
 
     ExitFan = new QPushButton("OK", this);
     Cancel = new QPushButton("Cancel", this);
@@ -168,6 +177,7 @@ frmFanData::frmFanData(QWidget *parent) : QDialog(parent) {
     });
     // Leaving the box stores a diameter its rule allows; a refused one is said by Enter and by OK.
     connect(TxtOutDiam, &VBTextBox::LostFocus, this, [this] { storeDiameter(false); });
+    connect(PicFan, &PictureBoxView::Resized, this, &frmFanData::DrawFanCurve);
     connect(ExitFan, &QPushButton::clicked, this, &frmFanData::ExitFan_Click);
     connect(Cancel, &QPushButton::clicked, this, &frmFanData::Cancel_Click);
     connect(Command2, &QPushButton::clicked, this, &frmFanData::Command2_Click);
@@ -332,12 +342,21 @@ void frmFanData::FanCurveSet() {
 }
 
 void frmFanData::SetWidths() {
+    // Twips at the window's opening size, in proportion to the grid's width when it grows.
+    const double wider = std::max(1.0, static_cast<double>(gridArea_->width()) / NaturalGridWidth);
+    const auto width = [wider](bool shown, int twips) { return shown ? static_cast<int>(twips * wider) : 0; };
     VBGrid &g = *Spreadsheet;
-    g.SetColWidth(0, 600);
-    g.SetColWidth(1, ChkStatic->isChecked() ? 800 : 0);
-    g.SetColWidth(2, ChkTotal->isChecked() ? 800 : 0);
-    g.SetColWidth(3, 800);
-    g.SetColWidth(4, ChkEff->isChecked() ? 600 : 0);
+    g.SetColWidth(0, width(true, 600));
+    g.SetColWidth(1, width(ChkStatic->isChecked(), 800));
+    g.SetColWidth(2, width(ChkTotal->isChecked(), 800));
+    g.SetColWidth(3, width(true, 800));
+    g.SetColWidth(4, width(ChkEff->isChecked(), 600));
+}
+
+bool frmFanData::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == gridArea_ && event->type() == QEvent::Resize)
+        SetWidths();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmFanData::pressureCheckClick(VBCheckBox *clicked, VBCheckBox *other) {

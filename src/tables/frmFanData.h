@@ -81,9 +81,11 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::map<std::string, QAction *> items_;
+    QWidget *gridArea_ = nullptr;
     bool unloading_ = false;
     // The fan database and the network's saved flag as they were when the window opened.
     struct FanSlot;

@@ -231,7 +231,7 @@ void frmRLBase::storeLevels(bool always) {
 void frmRLBase::RLCancel_Click() {
     // Keys that changed nothing (an edit left with Esc, a name typed again as it was) ask nothing.
     if (LevelsChanged && gridChanged() &&
-        !AskedToDropChanges("Save spreadsheet changes to network ?", [this] { RLOK_Click(); }))
+        !AskedToDropChanges("Save level changes to network ?", [this] { RLOK_Click(); }))
         return;
     QDialog::done(QDialog::Rejected);
 }

@@ -61,6 +61,13 @@ TEST_F(PrinterDialogTest, LoadShowsTheStoredPrinterPaperColourAndOrientation) {
     EXPECT_EQ(VB::Printer().DeviceName(), "Paper");
     EXPECT_EQ(again.PrintList->currentText(), "Paper");
     EXPECT_EQ(again.TxtTitle->text(), "North mine");
+    // A window wider than the stored page offers the page turned, on which it prints larger; a square
+    // one, which prints alike on both, keeps the stored page.
+    for (const double width : {2000.0, 1000.0}) {
+        ActivePicture()->ScaleWidth = width;
+        frmPrinter opened;
+        EXPECT_EQ(opened.OptOrient[1]->isChecked(), width > 1000) << width;
+    }
 }
 
 TEST_F(PrinterDialogTest, ScaleOrientationAndPaperRenewTheFit) {

@@ -416,7 +416,7 @@ TEST_F(ImportTest, ReplacingAChangedNetworkOffersToSaveItFirst) {
     merge.merge = true;
     ScriptedDialogs boxes;
     // Cancel, and Yes with the save dialog cancelled, keep the network.
-    boxes.Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+    boxes.Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     EXPECT_EQ(ImportNetwork({}, {}), ImportOutcome::Unchanged);
     boxes.Expect(VB::vbYes, "not saved").ExpectFile(std::nullopt);
     EXPECT_EQ(ImportNetwork({}, {}), ImportOutcome::Unchanged);

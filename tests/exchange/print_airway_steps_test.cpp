@@ -187,9 +187,9 @@ TEST_F(PrintTest, JunctionValuesPrintInPascalsAndMetresExitEndFirst) {
             AirwayFlags(level) |= AirwayFlag::LayerVisible;
             Record(level, -300, 300, -100, 300);
             PrintNetwork();
-            // The steep airway's two values, the level airway's exit value, the title.
+            // The steep airway's two values, the level airway's exit value, the title and the footer.
             const auto texts = Printed(DrawnPrimitive::Text);
-            ASSERT_EQ(texts.size(), 4u) << c.code;
+            ASSERT_EQ(texts.size(), 5u) << c.code;
             EXPECT_EQ(texts[0].text, c.exitText) << c.code << " units " << system;
             EXPECT_NEAR(texts[0].x1, 40 + CellWidth / 2, 1e-3);
             EXPECT_EQ(texts[1].text, c.startText) << c.code;
@@ -206,7 +206,7 @@ TEST_F(PrintTest, NoteAndValuePrintOpaqueAndTheNameAfterThemTransparent) {
     AirwayFlow(a) = 12.5f;
     PrintNetwork();
     const auto texts = Printed(DrawnPrimitive::Text);
-    ASSERT_EQ(texts.size(), 4u); // and the title
+    ASSERT_EQ(texts.size(), 5u); // and the title and the footer
     EXPECT_EQ(texts[0].text, "ERROR Converge 3");
     EXPECT_TRUE(texts[0].opaque);
     EXPECT_TRUE(texts[1].opaque);

@@ -1,9 +1,12 @@
 #include "exchange/PrintFixture.h"
 #include "graphics/projection.h"
+#include "model/results_state.h"
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -22,7 +25,7 @@ TEST_F(PrintTest, SideViewGridLabelsEveryLineWithItsElevation) {
             PrintNetwork();
             int labels = 0;
             for (const DrawnPrimitive &p : Printed(DrawnPrimitive::Text)) {
-                if (p.text.rfind("GUSTROM", 0) == 0)
+                if (p.text.rfind("GUSTROM", 0) == 0 || p.text.rfind("Printed ", 0) == 0)
                     continue;
                 ++labels;
                 // The label stands just above the line of its elevation.
@@ -48,7 +51,7 @@ TEST_F(PrintTest, PlanGridLiesUnderTheAirwaysWithEveryLabelWhollyInsideTheBorder
     VB::PrinterPage &page = VB::Printer();
     int labels = 0;
     for (const DrawnPrimitive &t : Printed(DrawnPrimitive::Text)) {
-        if (t.text.rfind("GUSTROM", 0) == 0)
+        if (t.text.rfind("GUSTROM", 0) == 0 || t.text.rfind("Printed ", 0) == 0)
             continue;
         ++labels;
         // Measured in the font it was printed in (a hundredth of a millimetre for the page's rounding).
@@ -140,6 +143,29 @@ TEST_F(PrintTest, TitleBlockNamesTitleScaleLevelAndResult) {
     PrintNetwork();
     EXPECT_TRUE(
         Text("GUSTROM  T   Scale 1:2500,5   RL Name L1   Contaminant Source Simulation  Airflow Quantity"));
+}
+
+TEST_F(PrintTest, TheFooterGivesTheDateTheUnitShownAndWhetherTheNetworkStandsBalanced) {
+    LevelAirway(-300, 0, 300, 0);
+    // Results not current, current and not balanced; values of a unit (airflow, 12) and of none (52).
+    const std::tuple<void (*)(), int, std::string> cases[] = {
+        {InvalidateResults, 12, "   Values in m3/s   Not balanced: not simulated as it stands"},
+        {NoteResultsCurrent, 12, "   Values in m3/s   Balanced"},
+        {NoteNotBalanced, 52, "   NOT BALANCED"}};
+    for (const auto &[results, code, tail] : cases) {
+        printed.clear();
+        results();
+        DataCode = code;
+        PrintNetwork();
+        const auto footer = std::find_if(printed.begin(), printed.end(), [](const DrawnPrimitive &p) {
+            return p.kind == DrawnPrimitive::Text && p.text.rfind("Printed ", 0) == 0;
+        });
+        ASSERT_NE(footer, printed.end()) << tail;
+        EXPECT_TRUE(std::regex_match(footer->text,
+                                     std::regex(R"(Printed \d{1,2} [A-Z][a-z]{2} \d{4} \d\d:\d\d)" + tail)))
+            << footer->text;
+        EXPECT_GT(footer->y1, WindowBottom); // below the border
+    }
 }
 
 } // namespace

@@ -20,16 +20,25 @@ protected:
     }
 };
 
-TEST(RecentFileNames, LongPathsKeepTheirStartAndFileName) {
+TEST(RecentFileNames, LongPathsKeepTheirFileNameAndLastFolders) {
     const struct {
         std::string path, shown;
     } cases[] = {
-        {"C:\\Mines\\Projects\\North\\net.sim", "C:\\Mines\\Pr\x85\\net.sim"},
-        {"C:\\Mines\\Projec.sim", "C:\\Mines\\Projec.sim"}, // exactly 19 characters
-        {"C:\\Mines\\Projects\\", "C:\\Mines\\Projects\\"},
-        {"C:\\Mines\\Projects\\North\\", "C:\\Mines\\Pr\x85\\North\\"},
-        {"/home/eng/mines/north/net.sim", "/home/eng/m\x85/net.sim"},
-        {"averyveryverylongnamewithoutfolder.sim", "averyveryverylongnamewithoutfolder.sim"},
+        {"C:\\Mines\\Projects\\North\\net.sim", "C:\\Mines\\Projects\\North\\net.sim"},
+        {"/h/engineer/mines/course/2024/north/teaching.sim", // 48 characters
+         "/h/engineer/mines/course/2024/north/teaching.sim"},
+        {"/ho/engineer/mines/course/2024/north/teaching.sim",
+         "\x85/engineer/mines/course/2024/north/teaching.sim"},
+        {"/home/engineer/mines/course/2024/south1/teaching.sim", // 48 shown
+         "\x85/engineer/mines/course/2024/south1/teaching.sim"},
+        {"/home/engineer/mines/2024/course/north/archive/old/",
+         "\x85/engineer/mines/2024/course/north/archive/old/"},
+        {"/home/engineer/a-folder-name-of-forty-characters-long/net.sim", // 48 shown
+         "\x85/a-folder-name-of-forty-characters-long/net.sim"},
+        {"/home/engineer/a-folder-name-of-more-than-forty-eight-characters/net.sim",
+         "\x85/a-folder-name-of-more-than-forty-eight-characters/net.sim"},
+        {"averyveryverylongnamewithoutanyfolderwhatsoeverinit.sim",
+         "averyveryverylongnamewithoutanyfolderwhatsoeverinit.sim"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShortRecentName(c.path), c.shown) << c.path;
@@ -37,10 +46,12 @@ TEST(RecentFileNames, LongPathsKeepTheirStartAndFileName) {
 
 TEST_F(RecentFilesList, MenuShowsNumberedEntriesAndHidesEmptyOnes) {
     RecentFiles(1) = "C:\\Mines\\Projects\\North\\net.sim";
-    RecentFiles(2) = "D:\\a.sim";
+    RecentFiles(2) = "D:\\R&D\\a.sim";
     RecentFiles(3) = "D:\\b.sim";
     ShowRecentFiles();
-    EXPECT_EQ(shell.recentMenu[1], std::make_pair(std::string("&1 C:\\Mines\\Pr\x85\\net.sim"), true));
+    EXPECT_EQ(shell.recentMenu[1],
+              std::make_pair(std::string("&1 C:\\Mines\\Projects\\North\\net.sim"), true));
+    EXPECT_EQ(shell.recentMenu[2], std::make_pair(std::string("&2 D:\\R&&D\\a.sim"), true));
     EXPECT_EQ(shell.recentMenu[3], std::make_pair(std::string("&3 D:\\b.sim"), true));
     for (int i = 4; i <= 9; ++i)
         EXPECT_FALSE(shell.recentMenu[i].second) << i;

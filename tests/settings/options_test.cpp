@@ -498,6 +498,26 @@ TEST_F(OptionsTest, FontSizeListsHoldEverySizeAndShowTheStoredOneEvenOutsideThem
         EXPECT_EQ(FontSize(k), stored[k]) << k;
 }
 
+TEST_F(OptionsTest, DefaultWallAndShockListsHoldTheNamedPresetsAndStoreAPresetsNumber) {
+    for (int p = 0; p < PresetEntries; ++p)
+        WallTypeName(p) = ShockTypeName(p) = "";
+    WallTypeName(1) = "Concrete";
+    WallTypeName(8) = "Rough";
+    ShockTypeName(6) = "High";
+    DefaultDriveWallType = 1;
+    DefaultRaiseWallType = 5; // in use without a name: listed, so that it is not lost
+    DefaultShockLength = 6;
+    Open();
+    EXPECT_EQ(dialog->WallCombo->count(), 2);
+    EXPECT_EQ(dialog->WallCombo2->count(), 3);
+    EXPECT_EQ(dialog->ShockCombo->count(), 1);
+    dialog->WallCombo->SetListIndex(1);
+    Ok();
+    EXPECT_EQ(DefaultDriveWallType, 8);
+    EXPECT_EQ(DefaultRaiseWallType, 5);
+    EXPECT_EQ(DefaultShockLength, 6);
+}
+
 TEST_F(OptionsTest, ImmediateControlsActAtOnceAndCancelKeepsThem) {
     FontBold(1) = 0;
     FontSize(1) = 10;

@@ -36,7 +36,7 @@ protected:
                     const std::function<void(frmImport &)> &options, bool replacing = false) {
         boxes->ExpectFile(path);
         if (replacing)
-            boxes->Expect(VB::vbNo, "Gustrom data is not saved - Save it?");
+            boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
         withDialog<frmImport>(form->MenuItem(item), [&](frmImport &dialog) {
             options(dialog);
             QTest::mouseClick(dialog.Import, Qt::LeftButton);
@@ -154,7 +154,7 @@ TEST_F(ExchangeCommands, AnImportAfterFileNewAsksNothingAndNumbersTheAirwaysFrom
     form->MenuItem("mnuExportData")->trigger();
     // A solved network is one to save; File > New discards it at the user's word.
     ASSERT_TRUE(simulate());
-    boxes->Expect(VB::vbOK, "Current Data will be lost ?");
+    boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
     form->MenuItem("mnuNewFile")->trigger();
     importFile("mnuImportData", table, [](frmImport &) {});
     ASSERT_EQ(AirwayCount, 300);
@@ -173,7 +173,7 @@ TEST_F(ExchangeCommands, AReplacingImportIsUnnamedCaptionedWithItsSourceAndSaves
     boxes->ExpectFile(table);
     form->MenuItem("mnuExportData")->trigger();
     importFile("mnuImportData", table, [](frmImport &) {});
-    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [Imported from teaching.txt] [Scale = 1:"))
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [Imported from teaching.txt*] [Scale = 1:"))
         << form->windowTitle().toStdString();
     boxes->ExpectFile(std::nullopt);
     form->MenuItem("mnuSaveFile")->trigger();

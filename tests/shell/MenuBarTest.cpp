@@ -156,7 +156,7 @@ const char *const ExpectedTree = R"(0 mnuFile &File
 1 -
 1 mnuViewData View Options
 0 mnuRun Run
-1 mnuExecute Airflow Simulation
+1 mnuExecute Airflow Simulation [F12]
 1 mnuFire Smoke Simulation
 1 mnuTrace Sourcing Simulation
 1 -
@@ -662,7 +662,7 @@ TEST_F(ShellTest, ConfirmationsZoomRefreshAndACancelledExit) {
     }
 
     NetworkSaved = 0;
-    boxes->Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+    boxes->Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     form->MenuItem("mnuExit")->trigger();
     EXPECT_TRUE(form->isVisible());
 }

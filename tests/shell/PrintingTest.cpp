@@ -104,8 +104,10 @@ TEST_F(PrintingTest, MineExampleOnPaperKeepsItsInkInsideTheBorderAndItsColours) 
     EXPECT_GT(redPixels, 20);
     EXPECT_GT(selectedPixels, 20);
 
-    // Beside and below the border the paper stays white; the title stands above it.
-    const VB::PrinterPage &printer = VB::Printer();
+    // Beside and below the border the paper stays white but for the footer's line; the title stands above.
+    VB::PrinterPage &printer = VB::Printer();
+    printer.FontSize = 10;
+    const double footer = WindowBottom + 1.4 * printer.TextHeight("F");
     const auto column = [&](double x) {
         return (x - printer.ScaleLeft) * colour.width() / printer.ScaleWidth;
     };
@@ -113,8 +115,7 @@ TEST_F(PrintingTest, MineExampleOnPaperKeepsItsInkInsideTheBorderAndItsColours) 
     int outside = 0;
     for (int y = static_cast<int>(row(WindowTop)); y < colour.height(); ++y)
         for (int x = 0; x < colour.width(); ++x) {
-            const bool beyond =
-                x < column(WindowLeft) - 2 || x > column(WindowRight) + 2 || y > row(WindowBottom) + 2;
+            const bool beyond = x < column(WindowLeft) - 2 || x > column(WindowRight) + 2 || y > row(footer);
             outside += beyond && colour.pixel(x, y) != qRgb(255, 255, 255);
         }
     EXPECT_EQ(outside, 0);
@@ -126,6 +127,7 @@ TEST_F(PrintingTest, PageWhoseHeightGovernsPrintsAtTheScaleInItsTitle) {
     VB::Printer().SetPaperSize(VB::PaperA3);
     PrintOrientation = 1;
     PrintInColour = 1;
+    window(0)->resize(500, 500);
     GraphicsDetail = 0; // lines only: the border is the one long black outline
     Redraw();
     std::vector<DrawnPrimitive> printed;

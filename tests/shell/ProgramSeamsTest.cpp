@@ -151,7 +151,7 @@ TEST_F(ProgramSeamsTest, TheErrorWindowClosesWhenAnotherNetworkReplacesTheOneIts
     } cases[] = {
         {"File > New",
          [&] {
-             boxes->Expect(VB::vbOK, "Current Data will be lost ?");
+             boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
              form->MenuItem("mnuNewFile")->trigger();
          }},
         {"File > Open",
@@ -315,7 +315,7 @@ TEST_F(ProgramSeamsTest, ANetworkEmptiedOrChangedByUndoOrRedoKeepsNoResultsOfThe
     } changes[] = {
         {"File > New",
          [&] {
-             boxes->Expect(VB::vbOK, "Current Data will be lost ?");
+             boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
              form->MenuItem("mnuNewFile")->trigger();
              EXPECT_EQ(AirwayCount, 0);
          }},
@@ -428,15 +428,15 @@ TEST_F(ProgramSeamsTest, InformationPopupAndCaptionScaleAreTheProgramsOwn) {
     const double zoomed = captionScale();
     EXPECT_NEAR(zoomed / scale, 0.8, 1e-3);
     // While the print dialog is open it is the scale at which the window fits the page, as the dialog
-    // offers it: a landscape page is wider, so the same window fits at a larger scale. Closed, the dialog
-    // leaves the screen's scale.
+    // offers it: the wide window is offered a landscape page, on which it fits at a larger scale than on a
+    // portrait one. Closed, the dialog leaves the screen's scale.
     withDialog<frmPrinter>(form->MenuItem("mnuPrint"), [&](frmPrinter &dialog) {
-        const double portrait = captionScale();
-        EXPECT_EQ(portrait, dialog.TxtScale->text().toDouble());
-        dialog.OptOrient[1]->click();
-        EXPECT_EQ(captionScale(), dialog.TxtScale->text().toDouble());
-        EXPECT_LT(captionScale(), portrait);
+        const double landscape = captionScale();
+        EXPECT_TRUE(dialog.OptOrient[1]->isChecked());
+        EXPECT_EQ(landscape, dialog.TxtScale->text().toDouble());
         dialog.OptOrient[0]->click();
+        EXPECT_EQ(captionScale(), dialog.TxtScale->text().toDouble());
+        EXPECT_GT(captionScale(), landscape);
         dialog.CancelIt->click();
     });
     EXPECT_EQ(captionScale(), zoomed);

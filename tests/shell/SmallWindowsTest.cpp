@@ -101,7 +101,7 @@ TEST_F(ShellTest, MemoOpensAtTheLowerRightAndKeepsItsTextPlaceAndSize) {
 
     // Text typed into the open memo is covered by the exit's save question.
     note.MessageBox->append("Regulator 4 opened");
-    boxes->Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+    boxes->Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     bool cancel = false;
     form->MDIForm_QueryUnload(cancel);
     EXPECT_TRUE(cancel);

@@ -366,7 +366,7 @@ TEST_F(RecoveryTest, ARecoveredNetworkIsUnsavedAndItsCaptionTellsWhereItCameFrom
     // The copy is this program's own now: a crash before the next autosave still leaves it.
     EXPECT_FALSE(std::filesystem::exists(left));
     EXPECT_TRUE(std::filesystem::exists(RecoveryCopyPath()));
-    boxes->Expect(VB::vbNo, "Gustrom data is not saved - Save it?");
+    boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?");
     bool cancel = false;
     form->MDIForm_QueryUnload(cancel);
     EXPECT_FALSE(cancel);
@@ -389,7 +389,7 @@ TEST_F(RecoveryTest, AStartOnTheShippedFilesKeepsTheRecoveryCopyComing) {
 TEST_F(ShellTest, ExitAsksNetworkThenDefaultsAndCancelKeepsRunning) {
     NetworkSaved = 0;
     DefaultsSaved = 0;
-    boxes->Expect(VB::vbNo, "Gustrom data is not saved - Save it?")
+    boxes->Expect(VB::vbNo, "Network Data is not saved - Save it?")
         .Expect(VB::vbCancel, "Gustrom defaults are not saved - Save them?");
     form->close();
     EXPECT_TRUE(form->isVisible());
@@ -401,7 +401,7 @@ TEST_F(ShellTest, ExitAsksNetworkThenDefaultsAndCancelKeepsRunning) {
 
 TEST_F(ShellTest, ExitStopsWhenTheAgreedSaveDoesNotHappen) {
     NetworkSaved = 0;
-    boxes->Expect(VB::vbYes, "Gustrom data is not saved - Save it?").ExpectFile(std::nullopt);
+    boxes->Expect(VB::vbYes, "Network Data is not saved - Save it?").ExpectFile(std::nullopt);
     bool cancel = false;
     form->MDIForm_QueryUnload(cancel); // the unnamed network's Save As is cancelled
     EXPECT_TRUE(cancel);

@@ -7,6 +7,7 @@
 #include "graphics/graphics_state.h"
 #include "model/network_load.h"
 #include "model/network_save.h"
+#include "model/results_state.h"
 #include "platform/VBControls.h"
 #include "platform/VBGrid.h"
 #include "platform/Text1252.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 
+#include <functional>
+
 TEST_F(ShellTest, TheSpreadsheetOpensFromToolsAndAsksFirstAtExit) {
     AddAirways(3);
     form->MenuItem("mnuPower")->trigger();
@@ -31,7 +34,7 @@ TEST_F(ShellTest, TheSpreadsheetOpensFromToolsAndAsksFirstAtExit) {
     SheetChanged = true;
     NetworkSaved = 0;
     boxes->Expect(VB::vbNo, "Save spreadsheet changes to network ?")
-        .Expect(VB::vbCancel, "Gustrom data is not saved - Save it?");
+        .Expect(VB::vbCancel, "Network Data is not saved - Save it?");
     bool cancel = false;
     form->MDIForm_QueryUnload(cancel);
     EXPECT_TRUE(cancel);
@@ -175,6 +178,21 @@ TEST_F(ShellTest, ARowInsertedInTheSpreadsheetAndLeftBlankIsNoAirway) {
     auto *summary = form->findChild<frmSummary *>();
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->LblNA->text(), "10");
+}
+
+TEST_F(ShellTest, TheSummarySaysWhetherItsFlowsAreTheResultsOfTheNetworkAsItStands) {
+    StartOnExample("teaching.sim");
+    const std::pair<std::function<void()>, const char *> cases[] = {
+        {[] {}, "Not current results"}, // opened
+        {[this] { form->MenuItem("mnuExecute")->trigger(); }, "From the results of the last run"},
+        {[] { AirwayResistance(4) *= 2; }, "Not current results"}, // edited
+        {NoteNotBalanced, "Not results: the last run did not balance"}};
+    for (const auto &[before, says] : cases) {
+        before();
+        form->MenuItem("mnuSummary")->trigger();
+        EXPECT_TRUE(form->findChild<frmSummary *>()->LblResults->text().startsWith(says)) << says;
+        form->findChild<frmSummary *>()->OK->click();
+    }
 }
 
 TEST_F(ShellTest, AnOpenSpreadsheetFollowsUndoAndARunInTheMainWindowAndSavesNothingOlder) {

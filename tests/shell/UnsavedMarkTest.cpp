@@ -394,6 +394,8 @@ const Command Commands[] = {
      [](UnsavedMark &t) { t.Menu("mnnuNonConverge", VB::vbOK, "NO major convergence problems"); }},
     {"ReseedAirflows", Marks, [](UnsavedMark &t) { t.boxes->ExpectInput("5"); t.Menu("mnuResetAirflows"); }},
     {"OptionsDensity", Marks, [](UnsavedMark &t) { t.Options("1.22")->cmdOK_Click(); }},
+    {"OptionsFont", Marks, [](UnsavedMark &t) {
+        frmOptions *o = t.Options(); o->CmbFontSize->SetListIndex(0); o->cmdOK_Click(); }},
     {"OptionsFontCancelled", Marks, [](UnsavedMark &t) {
         frmOptions *options = t.Options();
         options->CmbFontSize->SetListIndex(options->CmbFontSize->findText("20"));
@@ -465,6 +467,7 @@ TEST_P(EveryChange, MarksTheNetworkOnlyWhenItChangesAndOneUndoGivesTheSavedAirwa
         return;
     }
     EXPECT_EQ(NetworkSaved, 0);
+    EXPECT_TRUE(form->windowTitle().startsWith("GUSTROM [teaching.sim*  "));
     if (command.effect == Undoable) {
         EXPECT_FALSE(SameAirways(StoredAirways(), saved));
         UndoAction();
@@ -474,6 +477,15 @@ TEST_P(EveryChange, MarksTheNetworkOnlyWhenItChangesAndOneUndoGivesTheSavedAirwa
 
 INSTANTIATE_TEST_SUITE_P(Commands, EveryChange, ::testing::ValuesIn(Commands),
                          [](const ::testing::TestParamInfo<Command> &info) { return info.param.name; });
+
+// The caption marks a network changed since it was opened or saved, and only such a network.
+TEST_F(UnsavedMark, TheCaptionMarksTheNetworkFromItsFirstChangeToItsNextSave) {
+    const QString opened = form->windowTitle(); // "GUSTROM [teaching.sim  Teaching mine] [Scale = 1:n]"
+    ToolClick(7, 4); // reversed
+    EXPECT_EQ(form->windowTitle(), QString(opened).insert(21, '*'));
+    RealKeys::Click(View(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(form->windowTitle(), opened);
+}
 
 // Undo and redo walk the whole session: every undo back to the start gives back the file as it was
 // opened, and every redo the file as it was last edited, byte for byte.

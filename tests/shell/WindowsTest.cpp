@@ -361,3 +361,16 @@ TEST_F(ShellTest, FitAllAfterARunShowsEveryLabelWholeInTheWindow) {
         }
     EXPECT_GT(texts, 20);
 }
+
+TEST_F(ShellTest, TheFirstWindowFillsTheMainWindowAndFollowsItUntilTheUserSizesIt) {
+    StartOnExample("teaching.sim");
+    const auto filled = [this] { return window(0)->geometry() == form->Mdi()->viewport()->rect(); };
+    EXPECT_TRUE(filled()) << "at start";
+    for (const bool sizedByUser : {false, true}) {
+        if (sizedByUser)
+            window(0)->resize(400, 300);
+        form->resize(form->size() + (sizedByUser ? QSize(120, 90) : QSize(-120, -90)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(filled(), !sizedByUser);
+    }
+}

@@ -431,7 +431,9 @@ TEST_F(FanDataTest, TheChartDrawsEachCurveInItsColourAndOnlyTheFrameWithoutFlow)
         return found;
     };
     std::set<QRgb> drawn = colours();
-    for (int c : {0, 1, 2, 4, 6})
+    // Efficiency in magenta (5), nothing in the blue of a system line.
+    EXPECT_FALSE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(1)) & 0xFFFFFF));
+    for (int c : {0, 5, 2, 4, 6})
         EXPECT_TRUE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(c)) & 0xFFFFFF)) << c;
 
     for (int p = 1; p <= 10; ++p)
@@ -439,7 +441,7 @@ TEST_F(FanDataTest, TheChartDrawsEachCurveInItsColourAndOnlyTheFrameWithoutFlow)
     window->StoreGrid();
     window->DrawFanCurve();
     drawn = colours();
-    for (int c : {1, 2, 4, 6})
+    for (int c : {5, 2, 4, 6})
         EXPECT_FALSE(drawn.count(PictureBox::ToRgb(PictureBox::QBColor(c)) & 0xFFFFFF)) << c;
 }
 
@@ -471,4 +473,40 @@ TEST_F(FanDataTest, WhileACurveIsTypedTheAxesAreLabelledWithItsLargestPressureAn
     // The stored points fall in pressure.
     EXPECT_EQ(FanCurvePressure(1, 1, 2), 1000);
     EXPECT_EQ(FanCurvePressure(1, 10, 2), 800);
+}
+
+TEST_F(FanDataTest, ChartAndGridGrowWithTheWindowAndNoLabelLiesOnAnotherOrInThePlot) {
+    StandardFan(1, "Main");
+    Show();
+    PictureBox &pic = window->PicFan->Picture();
+    const int opened = pic.PixelWidth(), openedColumn = grid().ColWidth(3);
+    for (const QSize grown : {QSize(0, 0), QSize(500, 300)}) {
+        window->resize(window->size() + grown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pic.PixelWidth() > opened && grid().ColWidth(3) > openedColumn, !grown.isEmpty());
+        std::vector<DrawnPrimitive> drawn;
+        pic.Recording = &drawn;
+        window->DrawFanCurve();
+        pic.Recording = nullptr;
+        // Each label's box in pixels, measured in its font, lies in the picture, outside the plot square
+        // and its frame (on no curve and no axis) and apart from the others.
+        std::vector<QRectF> labels;
+        pic.FontName = "MS Serif";
+        for (const DrawnPrimitive &p : drawn)
+            if (p.kind == DrawnPrimitive::Text) {
+                pic.FontSize = p.fontSize;
+                labels.emplace_back(QPointF(pic.ToPixelX(p.x1), pic.ToPixelY(p.y1)),
+                                    QPointF(pic.ToPixelX(p.x1 + pic.TextWidth(p.text)),
+                                            pic.ToPixelY(p.y1 + pic.TextHeight(p.text))));
+            }
+        ASSERT_EQ(labels.size(), 7u);
+        const QRectF plot(QPointF(pic.ToPixelX(0) - 1, pic.ToPixelY(0) - 1),
+                          QPointF(pic.ToPixelX(1000) + 1, pic.ToPixelY(1000) + 1));
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_TRUE(QRectF(0, 0, pic.PixelWidth(), pic.PixelHeight()).contains(labels[i])) << i;
+            EXPECT_FALSE(labels[i].intersects(plot)) << i << " at " << grown.width();
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(labels[i].intersects(labels[j])) << i << " on " << j << " at " << grown.width();
+        }
+    }
 }

@@ -112,7 +112,7 @@ TEST_F(LevelTableTest, EscAfterTypingAsksAndNoKeepsTheLevelsWhileSaveStoresEvenU
     RealKeys::Type(&grid(), "X");
     RealKeys::Type(window->TxtEdit, ",.1\r");
     EXPECT_EQ(grid().TextMatrix(2, 1), "X.1");
-    boxes.Expect(VB::vbNo, "Save spreadsheet changes to network ?");
+    boxes.Expect(VB::vbNo, "Save level changes to network ?");
     RealKeys::Click(&grid(), Qt::Key_Escape);
     EXPECT_EQ(LevelName(2), "L2");
     EXPECT_FALSE(window->isVisible());
@@ -138,14 +138,14 @@ TEST_F(LevelTableTest, EveryWayOutAfterAnEditAsksAndCancelThereKeepsTheWindowWit
         grid().SetRow(2);
         RealKeys::Type(&grid(), "X");
         RealKeys::Type(window->TxtEdit, "\r");
-        boxes.Expect(VB::vbCancel, "Save spreadsheet changes to network ?");
+        boxes.Expect(VB::vbCancel, "Save level changes to network ?");
         way.leave(*window);
         ASSERT_FALSE(boxes.Shown().empty()) << way.way;
         EXPECT_EQ(boxes.Shown().back().buttonSet, VB::vbYesNoCancel) << way.way;
         EXPECT_TRUE(window->isVisible()) << way.way;
         EXPECT_EQ(grid().TextMatrix(2, 1), "X") << way.way;
         EXPECT_EQ(LevelName(2), "L2") << way.way;
-        boxes.Expect(VB::vbNo, "Save spreadsheet changes to network ?");
+        boxes.Expect(VB::vbNo, "Save level changes to network ?");
         way.leave(*window);
         EXPECT_FALSE(window->isVisible()) << way.way;
         EXPECT_EQ(LevelName(2), "L2") << way.way;

@@ -273,7 +273,7 @@ TEST_F(ValueDoors, EveryLevelAndFanDoorStoresWhatIsTypedOrRefusesIt) {
             cell(*window.GridRL, window.TxtEdit, 2, col, text);
             QTest::mouseClick(window.RLOK, Qt::LeftButton);
             if (window.isVisible()) {
-                boxes.Expect(VB::vbNo, "Save spreadsheet changes to network ?");
+                boxes.Expect(VB::vbNo, "Save level changes to network ?");
                 QTest::mouseClick(window.RLCancel, Qt::LeftButton);
             }
         };
