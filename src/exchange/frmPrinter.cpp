@@ -137,9 +137,7 @@ void frmPrinter::Form_Load() {
         VB::SelectPrinter(stored);
     skipFailure([&] { printer.SetPaperSize(storedNumber("Papersize")); });
     ChkColour->SetValue(storedNumber("PrintColour") != 0);
-    // The orientation offered is the one that prints the window largest; the user may turn the page.
-    PrintOrientation = storedNumber("PrintOrient") == 1 ? 1 : 0;
-    skipFailure([&] { PrintOrientation = FittingOrientation(); });
+    skipFailure([&] { PrintOrientation = OfferedOrientation(); });
     OptOrient_Click(PrintOrientation);
 
     VB::KeepPlaceAndSize(*this, "frmPrinter");

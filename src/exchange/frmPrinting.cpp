@@ -33,7 +33,6 @@ void PrintScreen() {
     frmPrinting notice;
     notice.show();
     notice.repaint();
-    // The screen is printed as large as the paper takes it.
-    PrintOrientation = FittingOrientation();
+    PrintOrientation = OfferedOrientation();
     PrintNetwork();
 }

@@ -216,6 +216,15 @@ int FittingOrientation() {
     return best;
 }
 
+int OfferedOrientation() {
+    const std::string stored = VB::GetSetting("Gustrom", "Files", "PrintOrient", "");
+    if (stored.empty())
+        return FittingOrientation();
+    PrintOrientation = VB::Val(stored) == 1 ? 1 : 0;
+    VB::Printer().SetOrientation(PrintOrientation + 1);
+    return PrintOrientation;
+}
+
 void PrintNetwork() {
     PictureBox *picture = ActivePicture();
     if (ActiveWindow == -1 || picture == nullptr)

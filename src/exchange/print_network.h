@@ -14,6 +14,9 @@ void PrintNetwork();
 // printer's page, prints largest; the orientation as it stands when both print it alike. The printer is
 // left in the orientation chosen.
 int FittingOrientation();
+// The orientation a printout takes: the one the user chose and stored, or where none is stored yet, the one
+// that prints the active window largest. The printer is left in it.
+int OfferedOrientation();
 
 // ---- Working values of one printout, set by the page set-up ----
 extern int ColourFactor;                    // 1 colour, 0 black: airway colours are multiplied by it

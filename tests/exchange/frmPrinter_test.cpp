@@ -61,13 +61,18 @@ TEST_F(PrinterDialogTest, LoadShowsTheStoredPrinterPaperColourAndOrientation) {
     EXPECT_EQ(VB::Printer().DeviceName(), "Paper");
     EXPECT_EQ(again.PrintList->currentText(), "Paper");
     EXPECT_EQ(again.TxtTitle->text(), "North mine");
-    // A window wider than the stored page offers the page turned, on which it prints larger; a square
-    // one, which prints alike on both, keeps the stored page.
-    for (const double width : {2000.0, 1000.0}) {
-        ActivePicture()->ScaleWidth = width;
-        frmPrinter opened;
-        EXPECT_EQ(opened.OptOrient[1]->isChecked(), width > 1000) << width;
-    }
+    // The stored page is the user's choice, whatever the window's shape. With none stored, a window wider
+    // than the page is offered the page turned, on which it prints larger; a square one keeps it.
+    for (const double width : {2000.0, 1000.0})
+        for (const bool stored : {true, false}) {
+            if (!stored)
+                VB::DeleteSetting("Gustrom", "Files", "PrintOrient");
+            ActivePicture()->ScaleWidth = width;
+            frmPrinter opened;
+            EXPECT_EQ(opened.OptOrient[1]->isChecked(), !stored && width > 1000) << width << stored;
+            opened.reject();
+            Store("Gone", VB::PaperA3, 0, 0);
+        }
 }
 
 TEST_F(PrinterDialogTest, ScaleOrientationAndPaperRenewTheFit) {
