@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/station_link.h"
 #include "model/undo.h"
 #include "platform/Dialogs.h"
 #include "solver/balance.h"
@@ -149,6 +150,7 @@ void ReverseAirway(int a) {
     AirwayFlow(a) = -AirwayFlow(a);
     std::swap(AirwayStartName(a), AirwayEndName(a));
     exchangeSurfaceFlags(a);
+    TurnStationDirection(a);
     std::swap(AirwayStartPressure(a), AirwayEndPressure(a));
     // The fixing pressure acts along the airway, so it changes sign with it; a typed fixed pressure
     // stays as typed.

@@ -5,6 +5,7 @@
 #include "common/AirwayEnds.h"
 #include "common/FanShapes.h"
 #include "common/NetworkGenerator.h"
+#include "common/ProgramState.h"
 #include "common/RealKeys.h"
 #include "common/RecordingSimulationUi.h"
 #include "common/ReferenceSolve.h"
@@ -433,6 +434,67 @@ TEST_F(ResultsCurrentTest, EveryRealtimePollKeepsTheMeasuredDirectionShowsOkAndW
         ExpectFlowsNear(reference::Flows(), "poll " + std::to_string(reading));
         const std::string text = folder.Read("results.txt");
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), AirwayCount + 1) << reading;
+    }
+}
+
+// A station measuring against its airway's drawn direction: the run turns the airway round, and the same
+// reading means the same air after the network is saved and opened in a program started afresh, and after
+// the airways are renumbered. The fan's flow is an independent solve's, with the measured flow fixed by hand.
+TEST_F(ResultsCurrentTest, AStationKeepsItsMeasuredDirectionAcrossARestartAndARenumbering) {
+    const std::string path = folder.path() + "station.sim";
+    const struct {
+        const char *what;
+        std::function<void()> beforeLastPoll;
+    } cases[] = {{"saved and opened afresh",
+                  [&] {
+                      ASSERT_TRUE(SaveNetworkTo(path));
+                      form.reset();
+                      boxes.reset();
+                      ResetProgramState();
+                      boxes = std::make_unique<ScriptedDialogs>();
+                      Restart();
+                      boxes->ExpectFile(path);
+                      form->MenuItem("mnuOpenFile")->trigger();
+                  }},
+                 {"renumbered", [&] {
+                      boxes->Expect(VB::vbOK, "Airways renumbered");
+                      form->MenuItem("mnuResetAir")->trigger();
+                  }}};
+    const auto slotWhere = [](const std::function<bool(int)> &is) {
+        int a = AirwayCount;
+        while (a > 0 && !is(a))
+            --a;
+        return a;
+    };
+    const auto station = [&] { return slotWhere([](int a) { return AirwayStation(a) == 1; }); };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const Network n = SmallNetwork();
+        F12();
+        const int ret = SlotOfNumber(n.fan + 1); // from x 0 to x 500
+        AirwayStation(ret) = 1;
+        AirwayFlags(ret) |= AirwayFlag::FixedFlow;
+        AirwayFlow(ret) = -4;
+        const double fanFlow = reference::Flows().at(n.fan);
+        for (int poll = 1; poll <= 3; ++poll) {
+            if (poll == 3) {
+                ASSERT_EQ(AirwayStart(1, station()), 500) << "the run turned the airway round";
+                c.beforeLastPoll();
+            }
+            StationChannelName(1, 1) = "QUANTITY";
+            StationFactor(1, 1) = 0.1f;
+            StationUpdateFlow(1) = ResimulateOnInput = 1;
+            RealtimeInputOn = -1;
+            RealtimeInputFile = folder.path() + "mine.rem";
+            folder.Write("mine.rem", "S\r\n-\r\n1\td\tt\t-40\t0\t0\t0\t0\r\n");
+            form->Timer1_Timer();
+        }
+        EXPECT_EQ(Status(), "OK");
+        EXPECT_EQ(AirwayStart(1, station()), 500);
+        EXPECT_FLOAT_EQ(AirwayFlow(station()), 4);
+        EXPECT_NEAR(AirwayFlow(slotWhere([](int a) { return AirwayFan(a) == 1; })), fanFlow, Tolerance);
+        EXPECT_TRUE(boxes->Done());
     }
 }
 
