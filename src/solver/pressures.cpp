@@ -197,6 +197,7 @@ void ReverseNegativeFlows(bool afterBalancing) {
     if (reversed) {
         UndoStep = step + 1;
         ReversalStepPending = true;
+        NoteRunStep(step);
     }
 }
 
@@ -318,8 +319,10 @@ void ReverseFixedDirection() {
             AddErrorLine(a, "Fixed direction violated!");
     }
     if (reversed) {
-        if (!joining)
+        if (!joining) {
             UndoStep = step + 1;
+            NoteRunStep(step);
+        }
         ReversalStepPending = true;
     } else {
         ReversalStepPending = joining;

@@ -1,5 +1,7 @@
 #include "common/run_fixture.h"
+#include "model/airway_fields.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
 #include "platform/Busy.h"
 #include "platform/VBError.h"
@@ -317,7 +319,7 @@ TEST_F(SimRunTest, AirwaysDrawnAgainstTheFlowComeOutReversedInOneUndoStep) {
               AirwayFlag::SurfaceEntry);
     EXPECT_EQ(AirwayStartKey(b), AirwayEndKey(o));
     EXPECT_EQ(LogEntries(),
-              (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}}));
+              (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}, {2, 3}}));
     EXPECT_EQ(UndoStep, 3);
     EXPECT_TRUE(ReversalStepPending);
     EXPECT_EQ(ErrorLevel, 0);
@@ -336,11 +338,12 @@ TEST_F(SimRunTest, FixedDirectionAirwayTurnsOnlyWithConsentAndJoinsTheReversalSt
         const int b = SlotOf(net.backward);
         if (answer == VB::vbYes) {
             expectReversed(backward, b);
-            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 2}, {1, 1}}));
+            EXPECT_EQ(LogEntries(),
+                      (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 3}, {1, 2}, {1, 1}}));
         } else {
             EXPECT_EQ(AirwayStart(1, b), backward.start[0]);
             EXPECT_LT(AirwayFlow(b), 0.0f);
-            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}}));
+            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 3}}));
         }
         EXPECT_EQ(UndoStep, 2);
         EXPECT_TRUE(ReversalStepPending);
@@ -734,6 +737,56 @@ TEST_F(SimRunTest, OneUndoTakesBackTheRunsReversalsWithTheEditBefore) {
     for (int c = 1; c <= 3; ++c)
         EXPECT_EQ(AirwayStart(c, o), outward.start[c - 1]);
     EXPECT_EQ(AirwayStartName(o).str(), outward.startName);
+}
+
+// A run's reversals are no action of the user: Undo right after runs that reversed airways takes them back
+// only with the edit before them; with none it says so and changes nothing, results and all.
+TEST_F(SimRunTest, UndoAfterARunTakesBackTheUsersEditWithItOrSaysThereIsNone) {
+    const struct {
+        const char *what;
+        bool edit;
+        std::function<void(const DrawnBackwards &)> secondRun;
+    } cases[] = {{"one run", false, {}},
+                 {"a second run that reverses nothing", false, [](const DrawnBackwards &) { Simulate(); }},
+                 {"a second run that reverses again", false,
+                  [](const DrawnBackwards &net) {
+                      // As a station reading sets it: no action of the user.
+                      AirwayFlags(SlotOf(net.backward)) |= AirwayFlag::FixedFlow;
+                      AirwayFlow(SlotOf(net.backward)) = -1;
+                      Simulate();
+                  }},
+                 {"an edit and a run", true, {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        DrawnBackwards net;
+        const Ends backward = endsOf(net.backward);
+        if (c.edit) {
+            RecordUndo(net.backward, 2, UndoStep);
+            AirwayName(net.backward) = "Edited";
+            RecordUndo(net.backward, 1, UndoStep);
+            ++UndoStep;
+        }
+        Simulate();
+        if (c.secondRun)
+            c.secondRun(net);
+        ASSERT_GE(LogEntries().size(), 2u);
+        std::vector<AirwayValues> before;
+        for (int a = 1; a <= AirwayCount; ++a)
+            before.push_back(TakeAirwayValues(a));
+        if (!c.edit)
+            boxes.Expect(VB::vbOK, "No more actions to undo");
+        UndoAction();
+        EXPECT_TRUE(boxes.Done());
+        EXPECT_EQ(ResultsCurrent(), !c.edit);
+        const int b = SlotOf(net.backward);
+        if (c.edit) {
+            EXPECT_EQ(AirwayStart(1, b), backward.start[0]);
+            EXPECT_EQ(AirwayName(b).trimmed(), "");
+        }
+        for (int a = 1; a <= AirwayCount && !c.edit; ++a)
+            EXPECT_TRUE(TakeAirwayValues(a) == before[static_cast<size_t>(a - 1)]) << a;
+    }
 }
 
 TEST_F(SimRunTest, UndoWithAutomaticSimulationEndsAfterOneEditAndRunsOnce) {
