@@ -8,20 +8,27 @@
 #include "exchange/frmImport.h"
 #include "exchange/frmPrinter.h"
 #include "graphics/projection.h"
+#include "graphics/view_state.h"
 #include "model/network_save.h"
 #include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/VBControls.h"
+#include "platform/VBGrid.h"
+#include "platform/VBTextBox.h"
 #include "simulation/frmSimForm.h"
 #include "simulation/simulation_windows.h"
+#include "tables/frmSpreadSheet.h"
+#include "tables/spreadsheet_state.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -133,8 +140,9 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
     const std::vector<Arrival> arrivals = {
         {"Edit > Deselect from the menu", During::Run, [&] { form->MenuItem("mnuDeselect")->trigger(); },
          [&] { EXPECT_EQ(selected(), 1); }},
+        // The grid changes nothing of the network: it is switched on once the import is done.
         {"a click on the toolbar's grid button", During::Import,
-         [&] { QTest::mouseClick(form->Tools(25), Qt::LeftButton); }, [&] { EXPECT_FALSE(GridOn); }},
+         [&] { QTest::mouseClick(form->Tools(25), Qt::LeftButton); }, [&] { EXPECT_TRUE(GridOn); }},
         {"a delete-tool click on an airway", During::Run,
          [&] { QTest::mouseClick(view(), Qt::LeftButton, {}, drive); }, [&] { EXPECT_EQ(AirwayCount, 10); }},
         {"a click on the menu bar", During::Load,
@@ -165,6 +173,16 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
              RealKeys::Click(view(), Qt::Key_Backspace);
          },
          [&] { EXPECT_EQ(ToolMode, 4); }},
+        {"typing into the import dialog during its import",
+         During::Import,
+         [&] {
+             auto *dialog = qobject_cast<frmImport *>(QApplication::activeModalWidget());
+             ASSERT_NE(dialog, nullptr);
+             const QString offset = dialog->TxtXOffset->text();
+             RealKeys::Type(dialog->TxtXOffset, "5");
+             EXPECT_EQ(dialog->TxtXOffset->text(), offset);
+         },
+         {}},
         {"the progress window's Cancel", During::Run,
          [&] { QTest::mouseClick(form->Simulation().ProgressWindow()->Command1, Qt::LeftButton); },
          [&] {
@@ -231,6 +249,99 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
             arrival.check();
         EXPECT_TRUE(boxes->Done());
         std::filesystem::remove(folder.path() + "other.sim");
+    }
+}
+
+// A key pressed during a run: one that changes nothing of the network runs once after it, however often it
+// was pressed; an undo is dropped and the status bar says so. What is typed into the spreadsheet while a
+// realtime poll's run goes reaches it whole, and nothing half-typed is committed.
+TEST_F(Nesting, AKeyPressedDuringARunRunsOnceAfterItOrIsDroppedWithAWord) {
+    const auto stamps = [] {
+        int n = 0;
+        for (size_t at = FileNote.find("File Saved"); at != std::string::npos;
+             at = FileNote.find("File Saved", at + 1))
+            ++n;
+        return n;
+    };
+    int level = 0, saved = 0;
+    float extent = 0;
+    frmSpreadSheet *sheet = nullptr;
+    const struct {
+        const char *what;
+        bool poll;
+        std::function<void()> press, check;
+    } keys[] = {
+        {"Ctrl+S", false,
+         [&] {
+             RealKeys::Click(view(), Qt::Key_S, Qt::ControlModifier);
+             RealKeys::Click(view(), Qt::Key_S, Qt::ControlModifier);
+         },
+         [&] { EXPECT_EQ(stamps(), saved + 1); }},
+        {"Home", false, [&] { RealKeys::Click(view(), Qt::Key_Home); },
+         [&] { EXPECT_NEAR(window(0)->Picture().ScaleWidth, extent, 1); }},
+        {"Down", false,
+         [&] {
+             RealKeys::Click(view(), Qt::Key_Down);
+             RealKeys::Click(view(), Qt::Key_Down);
+         },
+         [&] { EXPECT_EQ(form->VsbRL->value(), level + 1); }},
+        {"Ctrl+Z", false, [&] { RealKeys::Click(view(), Qt::Key_Z, Qt::ControlModifier); },
+         [&] { EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Undo (Ctrl+Z) not done")); }},
+        {"Backspace", false, [&] { RealKeys::Click(view(), Qt::Key_Backspace); },
+         [&] { EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Backspace not done")); }},
+        {"typing into the spreadsheet", true, [&] { RealKeys::Type(sheet->TxtEdit, "t"); },
+         [&] {
+             // The poll changed the network under the edit: once the typing ends, the sheet asks before it
+             // follows.
+             boxes->Expect(VB::vbYes, "Save spreadsheet changes to network ?");
+             RealKeys::Type(sheet->TxtEdit, " 7\r");
+             QTest::qWait(50);
+             int named = 0;
+             for (int a = 1; a <= AirwayCount; ++a)
+                 named += AirwayName(a).trimmed() == "Adit 7";
+             EXPECT_EQ(named, 1);
+             sheet->close();
+         }},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.what);
+        StartOnExample("teaching.sim");
+        FitNetwork();
+        const PictureBox &fitted = window(0)->Picture();
+        extent = static_cast<float>(fitted.ScaleWidth);
+        SetViewScale(fitted.ScaleWidth * 4, fitted.ScaleHeight * 4, 0, 0);
+        level = form->VsbRL->value();
+        saved = stamps();
+        if (k.poll) {
+            form->MenuItem("mnuPower")->trigger();
+            sheet = SpreadSheetWindow();
+            ASSERT_NE(sheet, nullptr);
+            sheet->Spreadsheet->SetRow(1);
+            sheet->Spreadsheet->SetCol(SheetColName);
+            // Being typed when the poll comes.
+            RealKeys::Type(sheet->Spreadsheet, "A");
+            RealKeys::Type(sheet->TxtEdit, "di");
+            folder.Write("mine.rem", "Station\r\n---\r\n1\td\t10:00:00\t5\t6\t7\t8\t9\r\n");
+            RealtimeInputFile = folder.path() + "mine.rem";
+            ResimulateOnInput = 1;
+        }
+        bool pressed = false;
+        whenPumped([] { return VB::IsBusy(); },
+                   [&] {
+                       pressed = true;
+                       k.press();
+                   });
+        if (k.poll) {
+            RealtimeInputOn = -1;
+            form->Timer1_Timer();
+            RealtimeInputOn = 0;
+        } else {
+            form->MenuItem("mnuExecute")->trigger();
+        }
+        ASSERT_TRUE(pressed);
+        QTest::qWait(100);
+        k.check();
+        EXPECT_TRUE(boxes->Done());
     }
 }
 
