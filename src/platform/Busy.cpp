@@ -373,9 +373,10 @@ bool HoldBackInput(QObject *receiver, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         holdKey(widget, static_cast<const QKeyEvent &>(*event));
     } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A button is named by its tip, as the toolbar's are.
         auto *button = qobject_cast<QAbstractButton *>(widget);
         if (button == nullptr || !itemWaits(button, [button] { button->click(); }))
-            told("Click");
+            told(button != nullptr && !button->toolTip().isEmpty() ? button->toolTip() : QString("Click"));
     }
     return true;
 }

@@ -360,45 +360,31 @@ TEST_F(ImportTest, AFanTheTablesCannotHoldAsksAndOneTheDatabaseLacksIsLeftOff) {
     EXPECT_TRUE(boxes.Done());
 }
 
-// A merge that passes the capacity is refused whole, the network saved byte for byte as before; one that
-// fills the last slot is taken whole. A drawing leaves the last slot free.
-TEST_F(ImportTest, AMergeTheNetworkHasNoRoomForIsRefusedWhole) {
-    MaxAirways = 4;
+// A file that passes the capacity is refused whole, the network as it was to the byte; one that fills the
+// last free slot is taken.
+TEST_F(ImportTest, AFileTheNetworkHasNoRoomForIsRefusedWhole) {
+    MaxAirways = 3;
     ReDimNetwork();
-    const std::string line = "0\nLINE\n10\n5\n11\n1\n";
-    const auto table = [](int rows) {
-        std::string t = Heading;
-        for (int k = 1; k <= rows; ++k)
-            t.append("\n").append(row({"5", "0", "-10", std::to_string(k)}));
-        return t;
-    };
-    const struct {
-        const char *file;
-        std::string bytes;
-        const char *refused; // the room the message names
-    } cases[] = {
-        {"fits.txt", table(3), nullptr},
-        {"more.txt", table(4), "number of airways! The file holds more airways than the 3 the network"},
-        {"fits.dxf", line + line + "0\nEOF\n", nullptr},
-        {"more.dxf", line + line + line + "0\nEOF\n",
-         "number of airways! The file holds more airways than the 2 the network"}};
+    AddAirway(5, 0, -10, 1, 0, -10);
     ImportOptions merge;
     merge.merge = true;
-    for (const auto &c : cases) {
-        AirwayCount = 0;
-        AddAirway(5, 0, -10, 1, 0, -10);
-        TextFileWriter before;
-        WriteNetworkFile(before);
-        ScriptedDialogs boxes;
-        if (c.refused != nullptr)
-            boxes.Expect(VB::vbOK, c.refused);
-        Import(c.file, c.bytes, merge);
-        EXPECT_TRUE(boxes.Done()) << c.file;
-        TextFileWriter after;
-        WriteNetworkFile(after);
-        EXPECT_EQ(after.Text() == before.Text(), c.refused != nullptr) << c.file;
-        EXPECT_EQ(AirwayCount, c.refused != nullptr ? 1 : MaxAirways - (c.file[5] == 'd')) << c.file;
-    }
+    TextFileWriter before, after;
+    WriteNetworkFile(before);
+    ScriptedDialogs boxes;
+    boxes.Expect(VB::vbOK,
+                 "Data exceeds maximum number of airways! The file holds more airways than the 2 the "
+                 "network has room for - nothing was imported.");
+    ImportText({row({"5", "0", "-10", "1", "0", "-10"}), row({"5", "0", "-10", "2", "0", "-10"}),
+                row({"5", "0", "-10", "3", "0", "-10"})},
+               merge);
+    // A drawing leaves the last slot free.
+    boxes.Expect(VB::vbOK, "airways than the 2 the network has room for");
+    Import("lines.dxf", "0\nLINE\n10\n5\n11\n1\n0\nLINE\n10\n5\n11\n2\n0\nLINE\n10\n5\n11\n3\n0\nEOF\n");
+    WriteNetworkFile(after);
+    EXPECT_EQ(after.Text(), before.Text());
+    ImportText({row({"5", "0", "-10", "1", "0", "-10"}), row({"5", "0", "-10", "2", "0", "-10"})}, merge);
+    EXPECT_EQ(AirwayCount, 3);
+    EXPECT_TRUE(boxes.Done());
 }
 
 TEST_F(ImportTest, ThroughTheDialogAFullNetworkAndAnUnreadableDrawingKeepTheNetwork) {

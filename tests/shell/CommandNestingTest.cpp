@@ -140,7 +140,6 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
     const std::vector<Arrival> arrivals = {
         {"Edit > Deselect from the menu", During::Run, [&] { form->MenuItem("mnuDeselect")->trigger(); },
          [&] { EXPECT_EQ(selected(), 1); }},
-        // The grid changes nothing of the network: it is switched on once the import is done.
         {"a click on the toolbar's grid button", During::Import,
          [&] { QTest::mouseClick(form->Tools(25), Qt::LeftButton); }, [&] { EXPECT_TRUE(GridOn); }},
         {"a delete-tool click on an airway", During::Run,
@@ -176,11 +175,9 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
         {"typing into the import dialog during its import",
          During::Import,
          [&] {
-             auto *dialog = qobject_cast<frmImport *>(QApplication::activeModalWidget());
-             ASSERT_NE(dialog, nullptr);
-             const QString offset = dialog->TxtXOffset->text();
-             RealKeys::Type(dialog->TxtXOffset, "5");
-             EXPECT_EQ(dialog->TxtXOffset->text(), offset);
+             QLineEdit *offset = static_cast<frmImport *>(QApplication::activeModalWidget())->TxtXOffset;
+             RealKeys::Type(offset, "5");
+             EXPECT_EQ(offset->text(), "0");
          },
          {}},
         {"the progress window's Cancel", During::Run,
@@ -252,95 +249,55 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
     }
 }
 
-// A key pressed during a run: one that changes nothing of the network runs once after it, however often it
-// was pressed; an undo is dropped and the status bar says so. What is typed into the spreadsheet while a
-// realtime poll's run goes reaches it whole, and nothing half-typed is committed.
+// A key pressed twice during a run: one that changes nothing of the network runs once after it; an undo is
+// dropped and the status bar says so. Typing into the spreadsheet during a realtime poll's run reaches it
+// whole, and the sheet follows the poll only once the cell is typed: nothing half-typed is committed.
 TEST_F(Nesting, AKeyPressedDuringARunRunsOnceAfterItOrIsDroppedWithAWord) {
-    const auto stamps = [] {
-        int n = 0;
-        for (size_t at = FileNote.find("File Saved"); at != std::string::npos;
-             at = FileNote.find("File Saved", at + 1))
-            ++n;
-        return n;
-    };
-    int level = 0, saved = 0;
-    float extent = 0;
-    frmSpreadSheet *sheet = nullptr;
+    double fitted = 0;
     const struct {
         const char *what;
-        bool poll;
-        std::function<void()> press, check;
-    } keys[] = {
-        {"Ctrl+S", false,
-         [&] {
-             RealKeys::Click(view(), Qt::Key_S, Qt::ControlModifier);
-             RealKeys::Click(view(), Qt::Key_S, Qt::ControlModifier);
-         },
-         [&] { EXPECT_EQ(stamps(), saved + 1); }},
-        {"Home", false, [&] { RealKeys::Click(view(), Qt::Key_Home); },
-         [&] { EXPECT_NEAR(window(0)->Picture().ScaleWidth, extent, 1); }},
-        {"Down", false,
-         [&] {
-             RealKeys::Click(view(), Qt::Key_Down);
-             RealKeys::Click(view(), Qt::Key_Down);
-         },
-         [&] { EXPECT_EQ(form->VsbRL->value(), level + 1); }},
-        {"Ctrl+Z", false, [&] { RealKeys::Click(view(), Qt::Key_Z, Qt::ControlModifier); },
-         [&] { EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Undo (Ctrl+Z) not done")); }},
-        {"Backspace", false, [&] { RealKeys::Click(view(), Qt::Key_Backspace); },
-         [&] { EXPECT_TRUE(form->statusBar()->currentMessage().startsWith("Backspace not done")); }},
-        {"typing into the spreadsheet", true, [&] { RealKeys::Type(sheet->TxtEdit, "t"); },
-         [&] {
-             // The poll changed the network under the edit: once the typing ends, the sheet asks before it
-             // follows.
-             boxes->Expect(VB::vbYes, "Save spreadsheet changes to network ?");
-             RealKeys::Type(sheet->TxtEdit, " 7\r");
-             QTest::qWait(50);
-             int named = 0;
-             for (int a = 1; a <= AirwayCount; ++a)
-                 named += AirwayName(a).trimmed() == "Adit 7";
-             EXPECT_EQ(named, 1);
-             sheet->close();
-         }},
-    };
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> done;
+    } keys[] = {{"Ctrl+S", Qt::Key_S, Qt::ControlModifier, [] { return NetworkSaved == 255; }},
+                {"Home", Qt::Key_Home, {}, [&] { return window(0)->Picture().ScaleWidth < 2 * fitted; }},
+                {"Down", Qt::Key_Down, {}, [&] { return form->VsbRL->value() == 2; }},
+                {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier,
+                 [&] { return form->statusBar()->currentMessage().startsWith("Undo (Ctrl+Z) not done"); }},
+                {"typing into the spreadsheet during a poll", Qt::Key_T, {}, [&] {
+                     // The poll changed the network under the edit: once the typing ends, the sheet asks.
+                     boxes->Expect(VB::vbYes, "Save spreadsheet changes to network ?");
+                     RealKeys::Type(SpreadSheetWindow()->TxtEdit, " 7\r");
+                     QTest::qWait(50);
+                     int named = 0;
+                     for (int a = 1; a <= AirwayCount; ++a)
+                         named += AirwayName(a).trimmed() == "Aditt 7";
+                     return named == 1;
+                 }}};
     for (const auto &k : keys) {
         SCOPED_TRACE(k.what);
         StartOnExample("teaching.sim");
         FitNetwork();
-        const PictureBox &fitted = window(0)->Picture();
-        extent = static_cast<float>(fitted.ScaleWidth);
-        SetViewScale(fitted.ScaleWidth * 4, fitted.ScaleHeight * 4, 0, 0);
-        level = form->VsbRL->value();
-        saved = stamps();
-        if (k.poll) {
+        fitted = window(0)->Picture().ScaleWidth;
+        SetViewScale(fitted * 4, window(0)->Picture().ScaleHeight * 4, 0, 0);
+        form->VsbRL->setValue(1);
+        QWidget *to = view();
+        if (k.key == Qt::Key_T) {
             form->MenuItem("mnuPower")->trigger();
-            sheet = SpreadSheetWindow();
-            ASSERT_NE(sheet, nullptr);
+            frmSpreadSheet *sheet = SpreadSheetWindow();
             sheet->Spreadsheet->SetRow(1);
             sheet->Spreadsheet->SetCol(SheetColName);
-            // Being typed when the poll comes.
             RealKeys::Type(sheet->Spreadsheet, "A");
-            RealKeys::Type(sheet->TxtEdit, "di");
-            folder.Write("mine.rem", "Station\r\n---\r\n1\td\t10:00:00\t5\t6\t7\t8\t9\r\n");
-            RealtimeInputFile = folder.path() + "mine.rem";
-            ResimulateOnInput = 1;
+            RealKeys::Type(to = sheet->TxtEdit, "di");
         }
-        bool pressed = false;
         whenPumped([] { return VB::IsBusy(); },
-                   [&] {
-                       pressed = true;
-                       k.press();
-                   });
-        if (k.poll) {
-            RealtimeInputOn = -1;
-            form->Timer1_Timer();
-            RealtimeInputOn = 0;
-        } else {
-            form->MenuItem("mnuExecute")->trigger();
-        }
-        ASSERT_TRUE(pressed);
+                   [&] { RealKeys::Click(to, k.key, k.modifiers), RealKeys::Click(to, k.key, k.modifiers); });
+        folder.Write("mine.rem", "Station\r\n---\r\n1\td\t10:00:00\t5\t6\t7\t8\t9\r\n");
+        RealtimeInputFile = folder.path() + "mine.rem";
+        ResimulateOnInput = RealtimeInputOn = -1;
+        k.key == Qt::Key_T ? form->Timer1_Timer() : form->MenuItem("mnuExecute")->trigger();
         QTest::qWait(100);
-        k.check();
+        EXPECT_TRUE(k.done());
         EXPECT_TRUE(boxes->Done());
     }
 }

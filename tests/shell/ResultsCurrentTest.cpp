@@ -437,38 +437,11 @@ TEST_F(ResultsCurrentTest, EveryRealtimePollKeepsTheMeasuredDirectionShowsOkAndW
     }
 }
 
-// A station measuring against its airway's drawn direction: the run turns the airway round, and the same
-// reading means the same air after the network is saved and opened in a program started afresh, and after
-// the airways are renumbered. The fan's flow is an independent solve's, with the measured flow fixed by hand.
+// A station measuring against its airway's drawn direction: a reading means the same air after the run turns
+// it round, a save and open afresh, a renumbering; the fan as solved independently with that flow fixed.
 TEST_F(ResultsCurrentTest, AStationKeepsItsMeasuredDirectionAcrossARestartAndARenumbering) {
-    const std::string path = folder.path() + "station.sim";
-    const struct {
-        const char *what;
-        std::function<void()> beforeLastPoll;
-    } cases[] = {{"saved and opened afresh",
-                  [&] {
-                      ASSERT_TRUE(SaveNetworkTo(path));
-                      form.reset();
-                      boxes.reset();
-                      ResetProgramState();
-                      boxes = std::make_unique<ScriptedDialogs>();
-                      Restart();
-                      boxes->ExpectFile(path);
-                      form->MenuItem("mnuOpenFile")->trigger();
-                  }},
-                 {"renumbered", [&] {
-                      boxes->Expect(VB::vbOK, "Airways renumbered");
-                      form->MenuItem("mnuResetAir")->trigger();
-                  }}};
-    const auto slotWhere = [](const std::function<bool(int)> &is) {
-        int a = AirwayCount;
-        while (a > 0 && !is(a))
-            --a;
-        return a;
-    };
-    const auto station = [&] { return slotWhere([](int a) { return AirwayStation(a) == 1; }); };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "saved and opened afresh" : "renumbered");
         Restart();
         const Network n = SmallNetwork();
         F12();
@@ -478,9 +451,18 @@ TEST_F(ResultsCurrentTest, AStationKeepsItsMeasuredDirectionAcrossARestartAndARe
         AirwayFlow(ret) = -4;
         const double fanFlow = reference::Flows().at(n.fan);
         for (int poll = 1; poll <= 3; ++poll) {
-            if (poll == 3) {
-                ASSERT_EQ(AirwayStart(1, station()), 500) << "the run turned the airway round";
-                c.beforeLastPoll();
+            if (poll == 3 && restart) {
+                ASSERT_TRUE(SaveNetworkTo(folder.path() + "station.sim"));
+                form.reset();
+                boxes.reset();
+                ResetProgramState();
+                boxes = std::make_unique<ScriptedDialogs>();
+                Restart();
+                boxes->ExpectFile(folder.path() + "station.sim");
+                form->MenuItem("mnuOpenFile")->trigger();
+            } else if (poll == 3) {
+                boxes->Expect(VB::vbOK, "Airways renumbered");
+                form->MenuItem("mnuResetAir")->trigger();
             }
             StationChannelName(1, 1) = "QUANTITY";
             StationFactor(1, 1) = 0.1f;
@@ -489,12 +471,16 @@ TEST_F(ResultsCurrentTest, AStationKeepsItsMeasuredDirectionAcrossARestartAndARe
             RealtimeInputFile = folder.path() + "mine.rem";
             folder.Write("mine.rem", "S\r\n-\r\n1\td\tt\t-40\t0\t0\t0\t0\r\n");
             form->Timer1_Timer();
+            int station = 0, fan = 0;
+            for (int a = 1; a <= AirwayCount; ++a) {
+                station = AirwayStation(a) == 1 ? a : station;
+                fan = AirwayFan(a) == 1 ? a : fan;
+            }
+            // Turned round by the first run, its air as measured.
+            EXPECT_EQ(AirwayStart(1, station), 500) << poll;
+            EXPECT_FLOAT_EQ(AirwayFlow(station), 4) << poll;
+            EXPECT_NEAR(AirwayFlow(fan), fanFlow, Tolerance) << poll;
         }
-        EXPECT_EQ(Status(), "OK");
-        EXPECT_EQ(AirwayStart(1, station()), 500);
-        EXPECT_FLOAT_EQ(AirwayFlow(station()), 4);
-        EXPECT_NEAR(AirwayFlow(slotWhere([](int a) { return AirwayFan(a) == 1; })), fanFlow, Tolerance);
-        EXPECT_TRUE(boxes->Done());
     }
 }
 

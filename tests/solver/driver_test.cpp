@@ -1,5 +1,5 @@
 #include "common/run_fixture.h"
-#include "model/airway_fields.h"
+#include "model/network_save.h"
 #include "model/node_keys.h"
 #include "model/results_state.h"
 #include "model/text_files.h"
@@ -742,50 +742,35 @@ TEST_F(SimRunTest, OneUndoTakesBackTheRunsReversalsWithTheEditBefore) {
 // A run's reversals are no action of the user: Undo right after runs that reversed airways takes them back
 // only with the edit before them; with none it says so and changes nothing, results and all.
 TEST_F(SimRunTest, UndoAfterARunTakesBackTheUsersEditWithItOrSaysThereIsNone) {
-    const struct {
-        const char *what;
-        bool edit;
-        std::function<void(const DrawnBackwards &)> secondRun;
-    } cases[] = {{"one run", false, {}},
-                 {"a second run that reverses nothing", false, [](const DrawnBackwards &) { Simulate(); }},
-                 {"a second run that reverses again", false,
-                  [](const DrawnBackwards &net) {
-                      // As a station reading sets it: no action of the user.
-                      AirwayFlags(SlotOf(net.backward)) |= AirwayFlag::FixedFlow;
-                      AirwayFlow(SlotOf(net.backward)) = -1;
-                      Simulate();
-                  }},
-                 {"an edit and a run", true, {}}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+    // 0 one run; 1 a second run that reverses nothing; 2 a second run that reverses again (a fixed flow set
+    // as a station reading sets it); 3 an edit before the run.
+    for (int c = 0; c <= 3; ++c) {
+        SCOPED_TRACE(c);
         SetUp();
         DrawnBackwards net;
-        const Ends backward = endsOf(net.backward);
-        if (c.edit) {
+        const int32_t drawnStart = AirwayStart(1, net.backward);
+        if (c == 3) {
             RecordUndo(net.backward, 2, UndoStep);
             AirwayName(net.backward) = "Edited";
             RecordUndo(net.backward, 1, UndoStep);
             ++UndoStep;
         }
         Simulate();
-        if (c.secondRun)
-            c.secondRun(net);
-        ASSERT_GE(LogEntries().size(), 2u);
-        std::vector<AirwayValues> before;
-        for (int a = 1; a <= AirwayCount; ++a)
-            before.push_back(TakeAirwayValues(a));
-        if (!c.edit)
+        AirwayFlags(SlotOf(net.backward)) |= c == 2 ? AirwayFlag::FixedFlow : 0;
+        AirwayFlow(SlotOf(net.backward)) *= c == 2 ? -1 : 1;
+        if (c == 1 || c == 2)
+            Simulate();
+        TextFileWriter before, after;
+        WriteNetworkFile(before);
+        if (c != 3)
             boxes.Expect(VB::vbOK, "No more actions to undo");
         UndoAction();
+        WriteNetworkFile(after);
         EXPECT_TRUE(boxes.Done());
-        EXPECT_EQ(ResultsCurrent(), !c.edit);
-        const int b = SlotOf(net.backward);
-        if (c.edit) {
-            EXPECT_EQ(AirwayStart(1, b), backward.start[0]);
-            EXPECT_EQ(AirwayName(b).trimmed(), "");
-        }
-        for (int a = 1; a <= AirwayCount && !c.edit; ++a)
-            EXPECT_TRUE(TakeAirwayValues(a) == before[static_cast<size_t>(a - 1)]) << a;
+        EXPECT_EQ(ResultsCurrent(), c != 3);
+        EXPECT_EQ(after.Text() == before.Text(), c != 3);
+        EXPECT_TRUE(c != 3 || (AirwayStart(1, SlotOf(net.backward)) == drawnStart &&
+                               AirwayName(SlotOf(net.backward)).trimmed().empty()));
     }
 }
 
