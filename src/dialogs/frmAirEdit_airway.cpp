@@ -6,6 +6,7 @@
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
+#include "model/station_link.h"
 #include "model/text_files.h"
 #include "model/units.h"
 #include "platform/Dialogs.h"
@@ -332,7 +333,7 @@ void frmAirEdit::storeEntry(const Entry &e) {
         spread(AirwayStartKey(a), NodeName(AirwayStartName(a)));
         spread(AirwayEndKey(a), NodeName(AirwayEndName(a)));
         AirwayFlow(a) = e.flow;
-        AirwayStation(a) = e.station;
+        LinkStation(a, e.station);
         setFlag(a, AirwayFlag::FixedDirection, CheckDirection->isChecked());
         if (ChkPress->isChecked()) {
             AirwayFan(a) = -1;
@@ -420,7 +421,7 @@ void frmAirEdit::storeEntry(const Entry &e) {
         AirwayCurvePercent(a) = e.curvePercent;
     }
     if (single)
-        AirwayStation(a) = e.station;
+        LinkStation(a, e.station);
 
     endWrite();
 }

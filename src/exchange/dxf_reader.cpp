@@ -128,7 +128,7 @@ public:
                     lightPolyline();
                     inHand = true;
                 }
-                if (full())
+                if (reading_.full)
                     return;
             }
         } catch (const CutShort &) {
@@ -141,10 +141,11 @@ private:
     Pairs pairs_;
     ImportReading &reading_;
 
+    // Whether the network has no room for another airway: the reading is then full.
     bool full() const {
         if (reading_.NextSlot() <= MaxAirways - 1)
             return false;
-        VB::MsgBox("Data exceeds maximum number of nodes!");
+        reading_.full = true;
         return true;
     }
 
@@ -197,8 +198,10 @@ private:
         for (std::size_t i = 1; i < points.size(); ++i) {
             if (points[i].p == points[i - 1].p)
                 continue;
-            if (reading_.NextSlot() > MaxAirways - 1)
+            if (reading_.NextSlot() > MaxAirways - 1) {
+                reading_.full = true;
                 return;
+            }
             ImportedAirway a;
             a.start = points[i - 1].p;
             a.end = points[i].p;

@@ -34,6 +34,8 @@ public:
     ImportReading(int firstSlot, std::function<void(int)> progress);
 
     std::vector<ImportedAirway> airways;
+    // The file holds more airways than the network has room for: reading stopped there.
+    bool full = false;
     // The slot the next airway would take.
     int NextSlot() const { return firstSlot_ + static_cast<int>(airways.size()); }
     // Adds an airway and reports progress.
@@ -59,7 +61,7 @@ extern bool CoordinateWarningShown;
 int32_t ImportCoordinate(double value);
 
 // Stages the airways of a DXF file, lines ended by CR LF, LF or CR. Stops at its EOF marker, or when the
-// next slot would pass MaxAirways - 1 ("Data exceeds maximum number of nodes!"). A file that ends without
+// next slot would pass MaxAirways - 1 (the reading is then full). A file that ends without
 // the marker, inside an entity or with its ENTITIES section open was cut short: the failure question is
 // asked once, and on Yes only the entities read whole stay. A file written by the program's own screen
 // export (its banner first) gives its lines only.

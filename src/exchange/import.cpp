@@ -99,15 +99,15 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
     for (; row || in.ReadLine(line); row = false) {
         if (IsBlank(line))
             continue;
-        if (reading.NextSlot() > MaxAirways) {
-            VB::MsgBox("Data exceeds maximum number of nodes!");
-            return;
-        }
         if (!row)
             f.Split(line, 2.6f);
         if (!f.Fits(shape, 2.6f)) {
             skipped.push_back(in.LinesRead());
             continue;
+        }
+        if (reading.NextSlot() > MaxAirways) {
+            reading.full = true;
+            return;
         }
         ImportedAirway a;
         for (int k = 0; k < 3; ++k) {
@@ -419,6 +419,16 @@ ImportOutcome ImportNetwork(const ImportOptions &options,
             readText(ImportFileName, reading, skipped);
         else
             ReadDxfFile(ImportFileName, reading);
+        // Part of a file would be airways cut loose from the rest of the drawing: all of it or nothing.
+        if (reading.full) {
+            VB::SetScreenPointer(VB::vbDefault);
+            const int room =
+                (kind == FileKind::Text ? MaxAirways : MaxAirways - 1) - (options.merge ? AirwayCount : 0);
+            VB::MsgBox("Data exceeds maximum number of airways! The file holds more airways than the " +
+                       std::to_string(std::max(room, 0)) +
+                       " the network has room for - nothing was imported.");
+            return ImportOutcome::Unchanged;
+        }
         keepWithinLimits(reading, offsets);
     } catch (const ImportAborted &) {
         VB::SetScreenPointer(VB::vbDefault);

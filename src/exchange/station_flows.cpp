@@ -2,14 +2,14 @@
 
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
+#include "model/station_link.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <string>
-
-std::unordered_map<int32_t, MeasuredEnds> MeasuredDirections;
 
 namespace {
 
@@ -25,23 +25,6 @@ StationFlow channelFlow(int s, int c) {
     if (kind == "PRESSURE")
         return StationFlow::Pressure;
     return StationFlow::None;
-}
-
-MeasuredEnds endsOf(int a) {
-    return {AirwayStart(1, a), AirwayStart(2, a), AirwayStart(3, a),
-            AirwayEnd(1, a),   AirwayEnd(2, a),   AirwayEnd(3, a)};
-}
-
-// -1 where airway a now runs against the direction its station measures along, else 1.
-int measuredSense(int a) {
-    const MeasuredEnds ends = endsOf(a);
-    const auto [it, first] = MeasuredDirections.try_emplace(AirwayNumber(a), ends);
-    if (first || it->second == ends)
-        return 1;
-    if (MeasuredEnds{ends[3], ends[4], ends[5], ends[0], ends[1], ends[2]} == it->second)
-        return -1;
-    it->second = ends;
-    return 1;
 }
 
 } // namespace
@@ -77,7 +60,7 @@ void ApplyStationFlow(int a, StationFlow kind) {
         flow = r > 0 && v >= 0 ? std::sqrt(v / r) : NAN;
     }
     if (std::fabs(flow) <= FLT_MAX)
-        AirwayFlow(a) = static_cast<float>(flow == 0 ? 0 : flow * measuredSense(a));
+        AirwayFlow(a) = static_cast<float>(flow == 0 ? 0 : flow * MeasuredSense(a));
     if (v != 0)
         AirwayFlags(a) |= AirwayFlag::FixedFlow;
     else

@@ -13,6 +13,7 @@
 #include "model/Gustrom1.h"
 #include "model/geometry.h"
 #include "model/node_keys.h"
+#include "model/station_link.h"
 #include "model/undo.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureBox.h"
@@ -124,7 +125,7 @@ void toggleBulkhead(int h) {
 }
 
 // Turns airway a round: keys, ends, node names and surface flags change places, the symbol position
-// its sign.
+// its sign; its station now measures the other way along it.
 void reverseAirway(int a) {
     std::swap(AirwayStartKey(a), AirwayEndKey(a));
     AirwayIconPosition(a) = -AirwayIconPosition(a);
@@ -135,6 +136,7 @@ void reverseAirway(int a) {
     const int32_t surface = AirwayFlag::SurfaceEntry | AirwayFlag::SurfaceExit;
     AirwayFlags(a) = (flags & ~surface) | ((flags & AirwayFlag::SurfaceEntry) ? AirwayFlag::SurfaceExit : 0) |
                      ((flags & AirwayFlag::SurfaceExit) ? AirwayFlag::SurfaceEntry : 0);
+    TurnStationDirection(a);
 }
 
 } // namespace
@@ -166,8 +168,10 @@ void SplitAirway(int32_t &x, int32_t &y, int32_t &z, int &a) {
     AirwaySize(2, n) = AirwaySize(2, a);
     AirwayFlow(n) = AirwayFlow(a);
     AirwayWallType(n) = AirwayWallType(a);
-    // A source stays one source, on the first half; entry and exit stay at their own ends.
-    AirwayFlags(n) = AirwayFlags(a) & ~(AirwayFlag::ContaminantSource | AirwayFlag::SurfaceEntry);
+    // A source stays one source, on the first half; entry and exit stay at their own ends; the station
+    // stays with the first half.
+    AirwayFlags(n) = AirwayFlags(a) & ~(AirwayFlag::ContaminantSource | AirwayFlag::SurfaceEntry |
+                                        AirwayFlag::MeasuredAgainst);
     AirwayFlags(a) &= ~AirwayFlag::SurfaceExit;
     AirwayShockType(n) = AirwayShockType(a);
     AirwayShockLength(n) = AirwayShockLength(a);

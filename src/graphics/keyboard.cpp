@@ -91,16 +91,26 @@ bool IsCommandKey(int keyCode) {
     }
 }
 
-bool KeyWaitsWhileBusy(int keyCode) {
-    switch (keyCode) {
-    case KeyCode::Home:
-    case KeyCode::Up:
-    case KeyCode::Down:
-    case KeyCode::F1 + 11:
+bool CommandWaitsWhileBusy(int command) {
+    switch (command) {
+    case 1:
+    case 3:
+    case 20:
+    case 22:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
         return true;
+    case 14:
+        return !VB::RunUnderway();
     default:
         return false;
     }
+}
+
+bool KeyWaitsWhileBusy(int keyCode) {
+    return keyCode == KeyCode::Up || keyCode == KeyCode::Down || CommandWaitsWhileBusy(commandOfKey(keyCode));
 }
 
 void KeyCommand(int &keyCode) {

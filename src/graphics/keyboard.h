@@ -15,8 +15,13 @@ constexpr int F1 = 112; // F2..F12 follow
 
 // Whether KeyCommand gives a key a command (the other keys only stop the rotation).
 bool IsCommandKey(int keyCode);
-// Whether a key pressed while another command is busy waits for it: the keys that only show or run (fit,
-// level step, the run). Undo, redo and the tools would change what the busy command is changing.
+// Whether a command chosen while another command is busy waits for it and runs after it: the commands that
+// change nothing of the network (fit, find, save, print, the display toggles) and a run, unless a run is
+// what is busy (it would only repeat it). Undo, redo, open, deselect and the tools would change what the
+// busy command is changing; choosing a tool is the first half of an edit.
+bool CommandWaitsWhileBusy(int command);
+// Whether a command key pressed while another command is busy waits for it: its command waits, or it steps
+// the level shown.
 bool KeyWaitsWhileBusy(int keyCode);
 // Runs the command of a key (undo, redo, clear selection, fit, level step, tool selection, simulation).
 void KeyCommand(int &keyCode);

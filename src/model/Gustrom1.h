@@ -37,6 +37,8 @@ constexpr int32_t SurfaceExit = 0x2000;
 constexpr int32_t FixedDirection = 0x4000;
 constexpr int32_t Irregular = 0x10000;
 constexpr int32_t Selected = 0x20000;
+// The airway has been turned round since it was linked to its station: the station measures against it.
+constexpr int32_t MeasuredAgainst = 0x40000;
 } // namespace AirwayFlag
 
 // One airway as drawn in the active graphics window: window positions, airway number, colour, width.

@@ -267,6 +267,37 @@ bool redoOneStep() {
     return redone;
 }
 
+// The step of the user's last action still to undo: the newest step below UndoStep that holds airways and
+// is not a run's own; 0 when there is none.
+int lastActionStep() {
+    if (!logReady())
+        return 0;
+    int step = 0;
+    bool airways = false, runs = false;
+    for (int s = UndoSlot - 1; s >= 1; --s) {
+        if (!UndoLog.InBounds(1, s) || UndoLog(1, s) >= UndoStep)
+            continue;
+        if (UndoLog(1, s) != step) {
+            if (airways && !runs)
+                return step;
+            step = UndoLog(1, s);
+            airways = runs = false;
+        }
+        runs = runs || UndoLog(2, s) == UndoCode::Marker;
+        airways = airways || UndoLog(2, s) == UndoCode::After || UndoLog(2, s) == UndoCode::Before;
+    }
+    return airways && !runs ? step : 0;
+}
+
+// The next log slot, moved on; a full log starts again at its first slot.
+void nextSlot() {
+    ++UndoSlot;
+    if (UndoSlot > UndoBufferSize) {
+        VB::MsgBox("Undo buffer full - clearing buffer ...");
+        UndoSlot = 1;
+    }
+}
+
 void afterChange() {
     UpdateNodeKeys();
     if (AutoSimulate) {
@@ -336,42 +367,38 @@ void RecordUndo(int a, int action, int step) {
             undoStore.resize(static_cast<size_t>(UndoSlot) + 1);
         undoStore[static_cast<size_t>(UndoSlot)] = {TakeAirwayValues(a), a, AirwayNumber(a)};
     }
-    ++UndoSlot;
-    if (UndoSlot > UndoBufferSize) {
-        VB::MsgBox("Undo buffer full - clearing buffer ...");
-        UndoSlot = 1;
-    }
+    nextSlot();
+}
+
+void NoteRunStep(int step) {
+    // Written right after the run's own recordings, at the slot they left.
+    if (!logReady() || UndoSlot < 1 || UndoSlot > UndoBufferSize)
+        return;
+    UndoLog(1, UndoSlot) = step;
+    UndoLog(2, UndoSlot) = UndoCode::Marker;
+    UndoLog(3, UndoSlot) = 0;
+    nextSlot();
 }
 
 void UndoAction() {
     VB::SetScreenPointer(VB::vbHourglass);
-    bool anyUndone = false;
-    for (;;) {
-        bool undone = false;
-        while (!undone) {
-            --UndoStep;
-            if (UndoStep < 1) {
-                UndoStep = 1;
-                VB::MsgBox("No more actions to undo");
-                // A step already taken back in this command still has to be shown.
-                if (anyUndone)
-                    Upper().RedrawAll();
-                VB::SetScreenPointer(VB::vbDefault);
-                return;
-            }
-            undone = undoOneStep();
-        }
-        anyUndone = true;
-        UndoLogSynced = false;
-        NetworkSaved = 0;
-        // The network is no longer the one solved, and may be empty now.
-        InvalidateResults();
-        // The reversals of a run go back together with the edit before them. The flag is read before
-        // anything re-simulates, so a run started by the undo cannot make it undo again.
-        if (!ReversalStepPending)
-            break;
-        ReversalStepPending = false;
+    // A run's reversals are no action of the user: undone alone they would leave the network unbalanced
+    // with nothing of the user's taken back.
+    const int action = lastActionStep();
+    if (action == 0) {
+        VB::MsgBox("No more actions to undo");
+        VB::SetScreenPointer(VB::vbDefault);
+        return;
     }
+    while (UndoStep > action) {
+        --UndoStep;
+        undoOneStep();
+    }
+    UndoLogSynced = false;
+    ReversalStepPending = false;
+    NetworkSaved = 0;
+    // The network is no longer the one solved, and may be empty now.
+    InvalidateResults();
     afterChange();
     Upper().RedrawAll();
     VB::SetScreenPointer(VB::vbDefault);

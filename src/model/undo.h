@@ -11,12 +11,13 @@ namespace UndoCode {
 // Log entry actions.
 constexpr int After = 1;  // the airway after the change, or a new airway
 constexpr int Before = 2; // the airway before the change
-constexpr int Marker = 3; // step and action only
+constexpr int Marker = 3; // step and code only: the step is a run's own (NoteRunStep)
 } // namespace UndoCode
 
 // False after an undo: the next recording cuts the log at the step it records.
 extern bool UndoLogSynced;
-// Set by the solver when it reverses airways under a step of their own: undo then takes back one more.
+// Set by the solver while the last step is the reversals of the run under way: a second pass of reversals
+// in that run joins it.
 extern bool ReversalStepPending;
 
 // The temporary folder, ending in a separator.
@@ -28,8 +29,11 @@ void ResetUndoFile();
 // Records airway slot a for one action of one step; action 1 gives the airway a new undo stamp. Marks the
 // network changed and its results out of date, so every recorded edit counts as a change.
 void RecordUndo(int a, int action, int step);
-// Takes back the last step (and the step before a pending reversal step); the network is then changed and
-// its results out of date.
+// Notes that `step` holds a run's own reversals, not an action of the user: an undo takes it back only
+// together with the user's action before it.
+void NoteRunStep(int step);
+// Takes back the user's last action, and with it the runs' reversal steps recorded since; the network is
+// then changed and its results out of date. With no action of the user left it says so and changes nothing.
 void UndoAction();
 // Puts the step at UndoStep back; the network is then changed when there was one.
 void RedoAction();

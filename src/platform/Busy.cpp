@@ -1,7 +1,10 @@
 #include "platform/Busy.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -31,19 +34,26 @@ bool stoppable = false;
 // user's input.
 std::vector<std::vector<QPointer<QWidget>>> windowsAtStart;
 
-// The window whose keys may wait, and which of them do.
+// The window whose keys are commands, and what each does while the guard is held.
 QPointer<QWidget> keysWindow;
-std::function<bool(int)> keyWaits;
+std::function<KeyWhileBusy(int)> keyDecides;
+// Where the user is told of dropped commands.
+std::function<void(const QString &)> tellDropped;
+// A timer tick holds the guard: what the user types meanwhile is no command of theirs that could clash.
+bool tickHolds = false;
 
 constexpr const char *AnswersProperty = "answersWhileBusy";
+// 1: the item's command waits for the guard; 2: it waits unless a run holds the guard.
+constexpr const char *WaitsProperty = "waitsWhileBusy";
 
-// Work that waits for the guard: a key for the main window (which it names, to be taken once) or a window's
-// own follow-up, each for a context object that must still be there.
+// Work that waits for the guard: a key or an item's command (taken once however often it came: `once`), a
+// typed key, or a window's own follow-up, each for a context object that must still be there.
 struct Waiting {
     QPointer<QObject> context;
     std::function<void()> work;
     int key = 0;
     Qt::KeyboardModifiers modifiers;
+    bool once = false;
 };
 std::deque<Waiting> waiting;
 bool running = false;
@@ -153,10 +163,9 @@ void runWaiting() {
             continue;
         }
         // A dialog that came up meanwhile takes the input first, as it would have.
-        const QObject *context = waiting.front().context.data();
+        const QWidget *owner = widgetOf(waiting.front().context.data());
         const QWidget *dialog = activeDialog();
-        const bool blocked = dialog != nullptr && context->isWidgetType() &&
-                             !within(static_cast<const QWidget *>(context), dialog);
+        const bool blocked = dialog != nullptr && owner != nullptr && !within(owner, dialog);
         if (CommandUnderway() || pumpDepth > 0 || blocked) {
             scheduleWaiting(20);
             return;
@@ -218,7 +227,10 @@ bool AsCommand(const std::function<void()> &work) {
 }
 
 bool AsTick(const std::function<void()> &work) {
-    return !CommandUnderway() && AsCommand(work);
+    if (CommandUnderway())
+        return false;
+    const QScopedValueRollback tick(tickHolds, true);
+    return AsCommand(work);
 }
 
 BusyScope::BusyScope(Kind kind) : acquired_(!operation && (commands == 0 || pumpDepth == commandDepth)) {
@@ -246,53 +258,131 @@ PumpScope::~PumpScope() {
     --pumpDepth;
 }
 
-void KeysWaitWhileBusy(QWidget &window, std::function<bool(int key)> waits) {
+void KeysWaitWhileBusy(QWidget &window, std::function<KeyWhileBusy(int key)> decide) {
     keysWindow = &window;
-    keyWaits = std::move(waits);
+    keyDecides = std::move(decide);
+}
+
+void WaitsWhileBusy(QObject &item, bool startsARun) {
+    item.setProperty(WaitsProperty, startsARun ? 2 : 1);
 }
 
 void AnswersWhileBusy(QWidget &button) {
     button.setProperty(AnswersProperty, true);
 }
 
+void TellDroppedInput(std::function<void(const QString &what)> tell) {
+    tellDropped = std::move(tell);
+}
+
+bool RunUnderway() {
+    return operation && stoppable;
+}
+
+namespace {
+
+void told(const QString &what) {
+    if (tellDropped)
+        tellDropped(what);
+}
+
+// Adds work for the guard; work taken once is not added again while it waits.
+void wait(Waiting w) {
+    if (w.once)
+        for (const Waiting &other : waiting)
+            if (other.once && other.context == w.context && other.key == w.key &&
+                other.modifiers == w.modifiers)
+                return;
+    waiting.push_back(std::move(w));
+}
+
+// The item's command waits for the guard when it changes nothing of the network (a run only while no run
+// goes); false when it is to be dropped.
+bool itemWaits(QObject *item, std::function<void()> work) {
+    const int waits = item->property(WaitsProperty).toInt();
+    if (waits != 1 && !(waits == 2 && !RunUnderway()))
+        return false;
+    wait({item, std::move(work), 0, {}, true});
+    return true;
+}
+
+// The key pressed and released again, as the keyboard sent it.
+void sendKey(QObject *to, const std::shared_ptr<QKeyEvent> &press) {
+    const QPointer<QObject> receiver(to);
+    QCoreApplication::sendEvent(to, press.get());
+    QKeyEvent release(QEvent::KeyRelease, press->key(), press->modifiers(), press->text());
+    if (receiver)
+        QCoreApplication::sendEvent(to, &release);
+}
+
+void holdKey(QWidget *widget, const QKeyEvent &key) {
+    // A modifier alone is no key the user would miss.
+    if (key.key() >= Qt::Key_Shift && key.key() <= Qt::Key_ScrollLock)
+        return;
+    const QString name = QKeySequence(key.keyCombination()).toString(QKeySequence::NativeText);
+    std::shared_ptr<QKeyEvent> press(static_cast<QKeyEvent *>(key.clone()));
+    QWidget *window = widget->window();
+    if (window == keysWindow) {
+        const KeyWhileBusy decided = keyDecides ? keyDecides(key.key()) : KeyWhileBusy::Dropped;
+        QPointer<QObject> to(widget);
+        if (decided == KeyWhileBusy::Waits)
+            wait({to, [to, press] { sendKey(to, press); }, key.key(), key.modifiers(), true});
+        else if (decided == KeyWhileBusy::Dropped)
+            told(name);
+        return;
+    }
+    if (!tickHolds) {
+        told(name);
+        return;
+    }
+    // Typed into whatever has the window's focus then, as the keyboard would have typed it.
+    QPointer<QWidget> into(window);
+    wait({window,
+          [into, press] {
+              QWidget *to = QApplication::focusWidget();
+              if (to == nullptr || to->window() != into)
+                  to = into->focusWidget() != nullptr ? into->focusWidget() : into.data();
+              sendKey(to, press);
+          },
+          key.key(), key.modifiers(), false});
+}
+
+} // namespace
+
 bool HoldBackInput(QObject *receiver, QEvent *event) {
     if (!userInput(event->type()) || !IsBusy())
         return false;
     // Input for a window goes on to one of its widgets, and is decided there; a shortcut goes to an action,
     // which belongs to the widget it lies in.
-    if (!receiver->isWidgetType())
-        return event->type() == QEvent::Shortcut && !openedByHolder(widgetOf(receiver));
-    const auto *widget = static_cast<QWidget *>(receiver);
+    if (!receiver->isWidgetType()) {
+        if (event->type() != QEvent::Shortcut || openedByHolder(widgetOf(receiver)))
+            return false;
+        auto *action = qobject_cast<QAction *>(receiver);
+        if (action == nullptr || !itemWaits(action, [action] { action->trigger(); }))
+            told((action != nullptr ? action->text().remove('&') + " (" : QString("(")) +
+                 static_cast<const QShortcutEvent &>(*event).key().toString(QKeySequence::NativeText) + ")");
+        return true;
+    }
+    auto *widget = static_cast<QWidget *>(receiver);
     if (answersWhileBusy(widget) || openedByHolder(widget))
         return false;
-    // A key for the main window that only shows or runs is a command that waits: it runs once the guard is
-    // free, each key once. While a run that the user can stop is going, another run would only repeat it:
-    // dropped, as is a key that would change the network (what it changes could be half loaded, or undo
-    // what the command did), every click (aimed at a drawing, a menu or a list that the command is
-    // changing) and every key for another window.
-    if (event->type() == QEvent::KeyPress && !stoppable && widget->window() == keysWindow && keyWaits &&
-        keyWaits(static_cast<const QKeyEvent &>(*event).key())) {
-        const auto &key = static_cast<const QKeyEvent &>(*event);
-        for (const Waiting &w : waiting)
-            if (w.context == receiver && w.key == key.key() && w.modifiers == key.modifiers())
-                return true;
-        std::shared_ptr<QKeyEvent> press(static_cast<QKeyEvent *>(key.clone()));
-        QPointer<QObject> to(receiver);
-        waiting.push_back({to,
-                           [to, press] {
-                               QCoreApplication::sendEvent(to, press.get());
-                               QKeyEvent release(QEvent::KeyRelease, press->key(), press->modifiers(),
-                                                 press->text());
-                               if (to)
-                                   QCoreApplication::sendEvent(to, &release);
-                           },
-                           key.key(), key.modifiers()});
+    // A command that only shows or saves waits and runs once the guard is free; one that would change the
+    // network (what it changes could be half loaded, or undo what the command did), every other click (aimed
+    // at a drawing, a menu or a list that the command is changing) and every key for another window is
+    // dropped, and the user told.
+    if (event->type() == QEvent::KeyPress) {
+        holdKey(widget, static_cast<const QKeyEvent &>(*event));
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // A button is named by its tip, as the toolbar's are.
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (button == nullptr || !itemWaits(button, [button] { button->click(); }))
+            told(button != nullptr && !button->toolTip().isEmpty() ? button->toolTip() : QString("Click"));
     }
     return true;
 }
 
 void RunWhenFree(QObject &context, std::function<void()> work) {
-    waiting.push_back({&context, std::move(work), 0, {}});
+    waiting.push_back({&context, std::move(work), 0, {}, false});
     if (!CommandUnderway())
         scheduleWaiting(0);
 }

@@ -3,10 +3,12 @@
 // buttons, command keys, tool clicks, view changes) run through AsCommand, timer ticks through AsTick; long
 // operations (a run, the contaminant spread, an import, a load, a printout, the simplification) hold a
 // BusyScope. Whatever the holder calls itself runs within it: a command's own load, run or dialogs. What the
-// event pump lets run meanwhile is not: the pump holds back the user's input (a key for the main window that
-// changes nothing of the network waits for the guard, anything else is dropped) except in the windows the
-// holder opens, timer ticks skip their work, and a command or long operation reached from there does not
-// start.
+// event pump lets run meanwhile is not: the pump holds back the user's input except in the windows the
+// holder opens (a command that changes nothing of the network waits for the guard, anything else is dropped
+// and the user told), timer ticks skip their work, and a command or long operation reached from there does
+// not start.
+#include <QString>
+
 #include <functional>
 
 class QEvent;
@@ -54,13 +56,28 @@ public:
     PumpScope &operator=(const PumpScope &) = delete;
 };
 
-// The window whose keys may wait for a busy guard (the main window: its keys are commands). A key that
-// `waits` accepts (a Qt key code; one that only shows or runs, as F12 pressed while a file opens) runs once
-// the guard is free; any other key, one that would change the network (undo, redo, a tool), and every key
-// for another window is dropped.
-void KeysWaitWhileBusy(QWidget &window, std::function<bool(int key)> waits);
+// What a key for the main window does while the guard is held.
+enum class KeyWhileBusy {
+    Waits,   // it only shows or runs: it runs once the guard is free, once however often it was pressed
+    Dropped, // it would change the network, or repeat the run under way: the user is told
+    Ignored, // no command
+};
+// The window whose keys are commands, and what each Qt key code does while the guard is held. Every other
+// window's keys are dropped, except while a timer tick holds the guard: then they wait and are typed, in
+// order, into whatever has the focus of their window once the guard is free (a poll's run does not eat what
+// the user types meanwhile).
+void KeysWaitWhileBusy(QWidget &window, std::function<KeyWhileBusy(int key)> decide);
+// A menu item or button whose command changes nothing of the network: chosen while the guard is held (by its
+// shortcut, or a click), it runs once the guard is free, once however often it was chosen. One that starts
+// a run is dropped while a run goes, which it would only repeat.
+void WaitsWhileBusy(QObject &item, bool startsARun = false);
 // A button that works while the guard is held: the "Cancel" that stops a run.
 void AnswersWhileBusy(QWidget &button);
+// Where the user is told of a command held back and dropped: `tell` gets what it was ("Undo (Ctrl+Z)",
+// "Backspace", "Click").
+void TellDroppedInput(std::function<void(const QString &what)> tell);
+// Whether a run the user can stop holds the guard.
+bool RunUnderway();
 // Decides one event before it is delivered: true when it is user input held back (to wait for the guard,
 // or dropped). Every window the holder of the guard opens, and every popup that opens from them (a
 // completer's list, a combo's list, a menu, a tooltip), takes its input. The application object asks this

@@ -4,6 +4,7 @@
 #include "exchange/frmSummary.h"
 #include "graphics/editor_input.h"
 #include "graphics/graphics_state.h"
+#include "graphics/keyboard.h"
 #include "graphics/projection.h"
 #include "graphics/view_state.h"
 #include "graphics/visible.h"
@@ -164,8 +165,16 @@ MainForm::MainForm() {
     keys_ = std::make_unique<MainWindowKeys>(this);
     resultsWatch_ = std::make_unique<ResultsWatch>();
     // Its keys are commands: one that only shows or runs, pressed while another command is busy, runs after
-    // it.
-    VB::KeysWaitWhileBusy(*this, [](int key) { return KeyWaitsWhileBusy(VBKeyCode(key)); });
+    // it; another is dropped, and the status bar says so.
+    VB::KeysWaitWhileBusy(*this, [](int key) {
+        const int code = VBKeyCode(key);
+        return !IsCommandKey(code)       ? VB::KeyWhileBusy::Ignored
+               : KeyWaitsWhileBusy(code) ? VB::KeyWhileBusy::Waits
+                                         : VB::KeyWhileBusy::Dropped;
+    });
+    VB::TellDroppedInput([this](const QString &what) {
+        statusBar()->showMessage(what + " not done - Gustrom was busy; give it again when it is done", 10000);
+    });
     resize(1100, 780);
 }
 
@@ -229,6 +238,7 @@ void MainForm::installSeams() {
 }
 
 void MainForm::removeSeams() {
+    VB::TellDroppedInput({});
     VB::SetMainWindow(nullptr);
     VB::SetPrinterPageSizeProvider({});
     VB::SetFileDialogFolder({});
@@ -252,6 +262,8 @@ void MainForm::buildToolbar() {
         button->setEnabled(CommandAvailable(i));
         button->setAutoRaise(true);
         // A click runs the command; the pressed look is set by the dispatcher, not by the click.
+        if (CommandWaitsWhileBusy(i) || i == 14)
+            VB::WaitsWhileBusy(*button, i == 14);
         connect(button, &QToolButton::clicked, this, [this, i, button] {
             button->setChecked(ToolCode == i);
             Tools_Click(i);

@@ -327,6 +327,11 @@ void MainForm::buildMenus() {
     QAction *simulate = items_["mnuExecute"];
     simulate->setShortcut(Qt::Key_F12);
     simulate->setShortcutContext(Qt::WidgetShortcut);
+    // What changes nothing of the network, chosen while another command is busy, runs after it; so does a
+    // run, unless a run is what is busy.
+    for (const char *name : {"mnuSaveFile", "mnuSaveAs", "mnuPrint", "MnuDXFScreen", "mnuDXFTrue",
+                             "mnuExportData", "mnuRefresh", "mnuFitAll", "mnuExecute"})
+        VB::WaitsWhileBusy(*items_[name], std::string_view(name) == "mnuExecute");
     // The web page is an address given when the program is built.
     items_["mnuWebPage"]->setEnabled(WebPageConfigured());
 }

@@ -2,6 +2,7 @@
 
 #include "model/Gustrom1.h"
 #include "model/node_keys.h"
+#include "model/station_link.h"
 #include "model/undo.h"
 #include "platform/Dialogs.h"
 #include "solver/balance.h"
@@ -149,6 +150,7 @@ void ReverseAirway(int a) {
     AirwayFlow(a) = -AirwayFlow(a);
     std::swap(AirwayStartName(a), AirwayEndName(a));
     exchangeSurfaceFlags(a);
+    TurnStationDirection(a);
     std::swap(AirwayStartPressure(a), AirwayEndPressure(a));
     // The fixing pressure acts along the airway, so it changes sign with it; a typed fixed pressure
     // stays as typed.
@@ -195,6 +197,7 @@ void ReverseNegativeFlows(bool afterBalancing) {
     if (reversed) {
         UndoStep = step + 1;
         ReversalStepPending = true;
+        NoteRunStep(step);
     }
 }
 
@@ -316,8 +319,10 @@ void ReverseFixedDirection() {
             AddErrorLine(a, "Fixed direction violated!");
     }
     if (reversed) {
-        if (!joining)
+        if (!joining) {
             UndoStep = step + 1;
+            NoteRunStep(step);
+        }
         ReversalStepPending = true;
     } else {
         ReversalStepPending = joining;

@@ -75,6 +75,7 @@ frmSpreadSheet::frmSpreadSheet(QWidget *owner) : QMainWindow(owner, Qt::Window) 
         if (key == 13)
             key = 0;
     });
+    TxtEdit->installEventFilter(this);
     VB_NAME_CONTROLS(Spreadsheet, TxtEdit);
 }
 
@@ -116,8 +117,22 @@ void frmSpreadSheet::follow() {
         VB::RunWhenFree(*this, [this] { follow(); });
         return;
     }
+    // What is being typed into a cell is the user's: the sheet follows once the typing ends, so nothing is
+    // committed half-typed or lost (a realtime poll changes the network every few seconds).
+    if (TxtEdit->isVisible()) {
+        followPending_ = followAfterEdit_ = true;
+        return;
+    }
     OfferSave();
     Refill();
+}
+
+bool frmSpreadSheet::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == TxtEdit && event->type() == QEvent::Hide && followAfterEdit_) {
+        followAfterEdit_ = false;
+        followNetwork();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QAction *frmSpreadSheet::MenuItem(const std::string &name) const {

@@ -89,6 +89,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // RowData of a row added for a new airway.
@@ -108,6 +109,8 @@ private:
     // command); a change made elsewhere refills it once the event that made it is over.
     uint64_t filledAt_ = 0;
     bool followPending_ = false;
+    // A change came while a cell was being typed: the sheet follows once the edit box closes.
+    bool followAfterEdit_ = false;
     static void networkChanged();
     void followNetwork();
     void follow();

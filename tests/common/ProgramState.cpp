@@ -9,7 +9,6 @@
 #include "exchange/frmPrinter.h"
 #include "exchange/print_network.h"
 #include "exchange/realtime.h"
-#include "exchange/station_flows.h"
 #include "graphics/drawing.h"
 #include "graphics/editor_windows.h"
 #include "graphics/graphics_state.h"
@@ -76,8 +75,6 @@
     X(MoveY) X(MouseRawX) X(MouseRawY) X(ReleasePending) X(ToolCursorName) X(GridOn) X(Rotating) \
     /* exchange/realtime.h */ \
     X(RealtimeOutputFailed) X(StationReadingRefused) \
-    /* exchange/station_flows.h */ \
-    X(MeasuredDirections) \
     /* graphics/locate.h */ \
     X(SearchKind) X(SearchText) X(SearchPosition) X(SearchAirway) X(LocateTarget) \
     /* graphics/network_drawing.h */ \

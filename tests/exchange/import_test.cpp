@@ -11,6 +11,8 @@
 #include "graphics/view_state.h"
 #include "graphics/visible.h"
 #include "model/geometry.h"
+#include "model/network_save.h"
+#include "model/text_files.h"
 #include "model/units.h"
 #include "platform/Busy.h"
 #include "platform/PictureBox.h"
@@ -358,22 +360,30 @@ TEST_F(ImportTest, AFanTheTablesCannotHoldAsksAndOneTheDatabaseLacksIsLeftOff) {
     EXPECT_TRUE(boxes.Done());
 }
 
-TEST_F(ImportTest, CapacityStopsReadingAndKeepsWhatWasRead) {
+// A file that passes the capacity is refused whole, the network as it was to the byte; one that fills the
+// last free slot is taken.
+TEST_F(ImportTest, AFileTheNetworkHasNoRoomForIsRefusedWhole) {
     MaxAirways = 3;
     ReDimNetwork();
     AddAirway(5, 0, -10, 1, 0, -10);
     ImportOptions merge;
     merge.merge = true;
+    TextFileWriter before, after;
+    WriteNetworkFile(before);
     ScriptedDialogs boxes;
-    boxes.Expect(VB::vbOK, "Data exceeds maximum number of nodes!");
+    boxes.Expect(VB::vbOK,
+                 "Data exceeds maximum number of airways! The file holds more airways than the 2 the "
+                 "network has room for - nothing was imported.");
     ImportText({row({"5", "0", "-10", "1", "0", "-10"}), row({"5", "0", "-10", "2", "0", "-10"}),
                 row({"5", "0", "-10", "3", "0", "-10"})},
                merge);
-    EXPECT_EQ(AirwayCount, 3);
     // A drawing leaves the last slot free.
-    boxes.Expect(VB::vbOK, "Data exceeds maximum number of nodes!");
+    boxes.Expect(VB::vbOK, "airways than the 2 the network has room for");
     Import("lines.dxf", "0\nLINE\n10\n5\n11\n1\n0\nLINE\n10\n5\n11\n2\n0\nLINE\n10\n5\n11\n3\n0\nEOF\n");
-    EXPECT_EQ(AirwayCount, 2);
+    WriteNetworkFile(after);
+    EXPECT_EQ(after.Text(), before.Text());
+    ImportText({row({"5", "0", "-10", "1", "0", "-10"}), row({"5", "0", "-10", "2", "0", "-10"})}, merge);
+    EXPECT_EQ(AirwayCount, 3);
     EXPECT_TRUE(boxes.Done());
 }
 
@@ -388,7 +398,7 @@ TEST_F(ImportTest, ThroughTheDialogAFullNetworkAndAnUnreadableDrawingKeepTheNetw
     const struct {
         const char *file; // "gone.dxf" was removed after it was chosen
         std::vector<std::string> boxes;
-    } cases[] = {{"more.dxf", {"Data exceeds maximum number of nodes!", "No airway could be read"}},
+    } cases[] = {{"more.dxf", {"Data exceeds maximum number of airways!"}},
                  {"gone.dxf", {"Error Loading Data - Do you wish to continue loading ?"}}};
     VB::SetModalDriver(
         [](QDialog &d) { QTest::mouseClick(static_cast<frmImport &>(d).Import, Qt::LeftButton); });

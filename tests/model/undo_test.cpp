@@ -295,10 +295,9 @@ TEST_F(Undo, PendingReversalStepIsUndoneWithTheStepBeforeIt) {
         std::swap(AirwayStart(1, b), AirwayEnd(1, b));
         AirwayFlow(b) = -AirwayFlow(b);
     });
-    ReversalStepPending = true;
+    NoteRunStep(UndoStep - 1);
 
     UndoAction();
-    EXPECT_FALSE(ReversalStepPending);
     EXPECT_EQ(network(), one);
     EXPECT_EQ(UndoStep, 2);
 }

@@ -8,20 +8,27 @@
 #include "exchange/frmImport.h"
 #include "exchange/frmPrinter.h"
 #include "graphics/projection.h"
+#include "graphics/view_state.h"
 #include "model/network_save.h"
 #include "platform/Busy.h"
 #include "platform/System.h"
 #include "platform/VBControls.h"
+#include "platform/VBGrid.h"
+#include "platform/VBTextBox.h"
 #include "simulation/frmSimForm.h"
 #include "simulation/simulation_windows.h"
+#include "tables/frmSpreadSheet.h"
+#include "tables/spreadsheet_state.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -134,7 +141,7 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
         {"Edit > Deselect from the menu", During::Run, [&] { form->MenuItem("mnuDeselect")->trigger(); },
          [&] { EXPECT_EQ(selected(), 1); }},
         {"a click on the toolbar's grid button", During::Import,
-         [&] { QTest::mouseClick(form->Tools(25), Qt::LeftButton); }, [&] { EXPECT_FALSE(GridOn); }},
+         [&] { QTest::mouseClick(form->Tools(25), Qt::LeftButton); }, [&] { EXPECT_TRUE(GridOn); }},
         {"a delete-tool click on an airway", During::Run,
          [&] { QTest::mouseClick(view(), Qt::LeftButton, {}, drive); }, [&] { EXPECT_EQ(AirwayCount, 10); }},
         {"a click on the menu bar", During::Load,
@@ -165,6 +172,14 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
              RealKeys::Click(view(), Qt::Key_Backspace);
          },
          [&] { EXPECT_EQ(ToolMode, 4); }},
+        {"typing into the import dialog during its import",
+         During::Import,
+         [&] {
+             QLineEdit *offset = static_cast<frmImport *>(QApplication::activeModalWidget())->TxtXOffset;
+             RealKeys::Type(offset, "5");
+             EXPECT_EQ(offset->text(), "0");
+         },
+         {}},
         {"the progress window's Cancel", During::Run,
          [&] { QTest::mouseClick(form->Simulation().ProgressWindow()->Command1, Qt::LeftButton); },
          [&] {
@@ -231,6 +246,59 @@ TEST_F(Nesting, WhatArrivesWhileACommandPumpsEventsDoesNotRunInsideIt) {
             arrival.check();
         EXPECT_TRUE(boxes->Done());
         std::filesystem::remove(folder.path() + "other.sim");
+    }
+}
+
+// A key pressed twice during a run: one that changes nothing of the network runs once after it; an undo is
+// dropped and the status bar says so. Typing into the spreadsheet during a realtime poll's run reaches it
+// whole, and the sheet follows the poll only once the cell is typed: nothing half-typed is committed.
+TEST_F(Nesting, AKeyPressedDuringARunRunsOnceAfterItOrIsDroppedWithAWord) {
+    double fitted = 0;
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> done;
+    } keys[] = {{"Ctrl+S", Qt::Key_S, Qt::ControlModifier, [] { return NetworkSaved == 255; }},
+                {"Home", Qt::Key_Home, {}, [&] { return window(0)->Picture().ScaleWidth < 2 * fitted; }},
+                {"Down", Qt::Key_Down, {}, [&] { return form->VsbRL->value() == 2; }},
+                {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier,
+                 [&] { return form->statusBar()->currentMessage().startsWith("Undo (Ctrl+Z) not done"); }},
+                {"typing into the spreadsheet during a poll", Qt::Key_T, {}, [&] {
+                     // The poll changed the network under the edit: once the typing ends, the sheet asks.
+                     boxes->Expect(VB::vbYes, "Save spreadsheet changes to network ?");
+                     RealKeys::Type(SpreadSheetWindow()->TxtEdit, " 7\r");
+                     QTest::qWait(50);
+                     int named = 0;
+                     for (int a = 1; a <= AirwayCount; ++a)
+                         named += AirwayName(a).trimmed() == "Aditt 7";
+                     return named == 1;
+                 }}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.what);
+        StartOnExample("teaching.sim");
+        FitNetwork();
+        fitted = window(0)->Picture().ScaleWidth;
+        SetViewScale(fitted * 4, window(0)->Picture().ScaleHeight * 4, 0, 0);
+        form->VsbRL->setValue(1);
+        QWidget *to = view();
+        if (k.key == Qt::Key_T) {
+            form->MenuItem("mnuPower")->trigger();
+            frmSpreadSheet *sheet = SpreadSheetWindow();
+            sheet->Spreadsheet->SetRow(1);
+            sheet->Spreadsheet->SetCol(SheetColName);
+            RealKeys::Type(sheet->Spreadsheet, "A");
+            RealKeys::Type(to = sheet->TxtEdit, "di");
+        }
+        whenPumped([] { return VB::IsBusy(); },
+                   [&] { RealKeys::Click(to, k.key, k.modifiers), RealKeys::Click(to, k.key, k.modifiers); });
+        folder.Write("mine.rem", "Station\r\n---\r\n1\td\t10:00:00\t5\t6\t7\t8\t9\r\n");
+        RealtimeInputFile = folder.path() + "mine.rem";
+        ResimulateOnInput = RealtimeInputOn = -1;
+        k.key == Qt::Key_T ? form->Timer1_Timer() : form->MenuItem("mnuExecute")->trigger();
+        QTest::qWait(100);
+        EXPECT_TRUE(k.done());
+        EXPECT_TRUE(boxes->Done());
     }
 }
 

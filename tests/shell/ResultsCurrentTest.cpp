@@ -5,6 +5,7 @@
 #include "common/AirwayEnds.h"
 #include "common/FanShapes.h"
 #include "common/NetworkGenerator.h"
+#include "common/ProgramState.h"
 #include "common/RealKeys.h"
 #include "common/RecordingSimulationUi.h"
 #include "common/ReferenceSolve.h"
@@ -433,6 +434,53 @@ TEST_F(ResultsCurrentTest, EveryRealtimePollKeepsTheMeasuredDirectionShowsOkAndW
         ExpectFlowsNear(reference::Flows(), "poll " + std::to_string(reading));
         const std::string text = folder.Read("results.txt");
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), AirwayCount + 1) << reading;
+    }
+}
+
+// A station measuring against its airway's drawn direction: a reading means the same air after the run turns
+// it round, a save and open afresh, a renumbering; the fan as solved independently with that flow fixed.
+TEST_F(ResultsCurrentTest, AStationKeepsItsMeasuredDirectionAcrossARestartAndARenumbering) {
+    for (const bool restart : {true, false}) {
+        SCOPED_TRACE(restart ? "saved and opened afresh" : "renumbered");
+        Restart();
+        const Network n = SmallNetwork();
+        F12();
+        const int ret = SlotOfNumber(n.fan + 1); // from x 0 to x 500
+        AirwayStation(ret) = 1;
+        AirwayFlags(ret) |= AirwayFlag::FixedFlow;
+        AirwayFlow(ret) = -4;
+        const double fanFlow = reference::Flows().at(n.fan);
+        for (int poll = 1; poll <= 3; ++poll) {
+            if (poll == 3 && restart) {
+                ASSERT_TRUE(SaveNetworkTo(folder.path() + "station.sim"));
+                form.reset();
+                boxes.reset();
+                ResetProgramState();
+                boxes = std::make_unique<ScriptedDialogs>();
+                Restart();
+                boxes->ExpectFile(folder.path() + "station.sim");
+                form->MenuItem("mnuOpenFile")->trigger();
+            } else if (poll == 3) {
+                boxes->Expect(VB::vbOK, "Airways renumbered");
+                form->MenuItem("mnuResetAir")->trigger();
+            }
+            StationChannelName(1, 1) = "QUANTITY";
+            StationFactor(1, 1) = 0.1f;
+            StationUpdateFlow(1) = ResimulateOnInput = 1;
+            RealtimeInputOn = -1;
+            RealtimeInputFile = folder.path() + "mine.rem";
+            folder.Write("mine.rem", "S\r\n-\r\n1\td\tt\t-40\t0\t0\t0\t0\r\n");
+            form->Timer1_Timer();
+            int station = 0, fan = 0;
+            for (int a = 1; a <= AirwayCount; ++a) {
+                station = AirwayStation(a) == 1 ? a : station;
+                fan = AirwayFan(a) == 1 ? a : fan;
+            }
+            // Turned round by the first run, its air as measured.
+            EXPECT_EQ(AirwayStart(1, station), 500) << poll;
+            EXPECT_FLOAT_EQ(AirwayFlow(station), 4) << poll;
+            EXPECT_NEAR(AirwayFlow(fan), fanFlow, Tolerance) << poll;
+        }
     }
 }
 

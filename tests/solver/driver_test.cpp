@@ -1,5 +1,7 @@
 #include "common/run_fixture.h"
+#include "model/network_save.h"
 #include "model/node_keys.h"
+#include "model/results_state.h"
 #include "model/text_files.h"
 #include "platform/Busy.h"
 #include "platform/VBError.h"
@@ -317,7 +319,7 @@ TEST_F(SimRunTest, AirwaysDrawnAgainstTheFlowComeOutReversedInOneUndoStep) {
               AirwayFlag::SurfaceEntry);
     EXPECT_EQ(AirwayStartKey(b), AirwayEndKey(o));
     EXPECT_EQ(LogEntries(),
-              (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}}));
+              (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {2, 2}, {2, 1}, {2, 2}, {2, 1}, {2, 3}}));
     EXPECT_EQ(UndoStep, 3);
     EXPECT_TRUE(ReversalStepPending);
     EXPECT_EQ(ErrorLevel, 0);
@@ -336,11 +338,12 @@ TEST_F(SimRunTest, FixedDirectionAirwayTurnsOnlyWithConsentAndJoinsTheReversalSt
         const int b = SlotOf(net.backward);
         if (answer == VB::vbYes) {
             expectReversed(backward, b);
-            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 2}, {1, 1}}));
+            EXPECT_EQ(LogEntries(),
+                      (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 3}, {1, 2}, {1, 1}}));
         } else {
             EXPECT_EQ(AirwayStart(1, b), backward.start[0]);
             EXPECT_LT(AirwayFlow(b), 0.0f);
-            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}}));
+            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 3}}));
         }
         EXPECT_EQ(UndoStep, 2);
         EXPECT_TRUE(ReversalStepPending);
@@ -734,6 +737,41 @@ TEST_F(SimRunTest, OneUndoTakesBackTheRunsReversalsWithTheEditBefore) {
     for (int c = 1; c <= 3; ++c)
         EXPECT_EQ(AirwayStart(c, o), outward.start[c - 1]);
     EXPECT_EQ(AirwayStartName(o).str(), outward.startName);
+}
+
+// A run's reversals are no action of the user: Undo right after runs that reversed airways takes them back
+// only with the edit before them; with none it says so and changes nothing, results and all.
+TEST_F(SimRunTest, UndoAfterARunTakesBackTheUsersEditWithItOrSaysThereIsNone) {
+    // 0 one run; 1 a second run that reverses nothing; 2 a second run that reverses again (a fixed flow set
+    // as a station reading sets it); 3 an edit before the run.
+    for (int c = 0; c <= 3; ++c) {
+        SCOPED_TRACE(c);
+        SetUp();
+        DrawnBackwards net;
+        const int32_t drawnStart = AirwayStart(1, net.backward);
+        if (c == 3) {
+            RecordUndo(net.backward, 2, UndoStep);
+            AirwayName(net.backward) = "Edited";
+            RecordUndo(net.backward, 1, UndoStep);
+            ++UndoStep;
+        }
+        Simulate();
+        AirwayFlags(SlotOf(net.backward)) |= c == 2 ? AirwayFlag::FixedFlow : 0;
+        AirwayFlow(SlotOf(net.backward)) *= c == 2 ? -1 : 1;
+        if (c == 1 || c == 2)
+            Simulate();
+        TextFileWriter before, after;
+        WriteNetworkFile(before);
+        if (c != 3)
+            boxes.Expect(VB::vbOK, "No more actions to undo");
+        UndoAction();
+        WriteNetworkFile(after);
+        EXPECT_TRUE(boxes.Done());
+        EXPECT_EQ(ResultsCurrent(), c != 3);
+        EXPECT_EQ(after.Text() == before.Text(), c != 3);
+        EXPECT_TRUE(c != 3 || (AirwayStart(1, SlotOf(net.backward)) == drawnStart &&
+                               AirwayName(SlotOf(net.backward)).trimmed().empty()));
+    }
 }
 
 TEST_F(SimRunTest, UndoWithAutomaticSimulationEndsAfterOneEditAndRunsOnce) {

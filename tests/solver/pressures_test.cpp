@@ -133,7 +133,7 @@ TEST_F(SimRunTest, LeftoverNegativeFlowsTurnOnlyWhereAllowedAndAreUndoable) {
         EXPECT_EQ(AirwayFlow(a), c.turned ? 0.04f : -0.04f);
         EXPECT_EQ(AirwayStartKey(a), c.turned ? before.endKey : before.startKey);
         if (c.turned) {
-            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}}));
+            EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 3}}));
             EXPECT_EQ(UndoStep, 2);
             EXPECT_TRUE(ReversalStepPending);
         } else {
@@ -154,7 +154,7 @@ TEST_F(SimRunTest, ReversalsAfterTheFinishStepJoinItsUndoStep) {
     ReverseNegativeFlows(true);
     EXPECT_EQ(UndoStep, 2);
     ReverseFixedDirection();
-    EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(LogEntries(), (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 2}, {1, 1}, {1, 3}}));
     EXPECT_EQ(UndoStep, 2);
     EXPECT_TRUE(ReversalStepPending);
 }
