@@ -1,6 +1,7 @@
 #include "model/defaults_block.h"
 
 #include "model/Gustrom1.h"
+#include "model/settings_lines.h"
 #include "model/units.h"
 #include "model/value_rules.h"
 #include "platform/ShellHooks.h"
@@ -10,6 +11,7 @@
 #include "platform/VBMath.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -231,73 +233,74 @@ void NoteNetworkDefaultsChange(const std::string &before) {
         NetworkSaved = 0;
 }
 
-void ReadSettingsBlock(TextFileReader &in) {
-    // The block carries its own version; either decimal mark reads.
-    if (CurrentLine.size() >= 2)
-        CurrentLine[1] = VB::LocaleDecimalSeparator();
-    skippingErrors(
-        [] { FileVersion = StrictSingle(StrictValue(std::string_view(CurrentLine).substr(0, 3))); });
-
-    // A block cut short keeps every setting it does not reach.
-    auto nextLine = [&in]() {
-        if (!in.ReadLine(CurrentLine))
-            return false;
-        SplitFields(FileVersion, CurrentLine, LineFields);
-        return true;
-    };
-    auto readBlock = [&]() {
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            WallTypeName(i) = cleanText(LineFields(i + 1));
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] {
-                const std::string &f = LineFields(i + 1);
-                float factor = f.empty() ? 0.0f : StrictSingle(StrictValue(f));
-                // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
-                if (FileVersion < 2.4f)
-                    factor = StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")));
-                WallTypeFactor(i) = factor;
-            });
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i) {
-            const std::string &f = LineFields(i + 1);
-            ResistanceTypeName(i) = f.empty() ? std::string("undefined") : cleanText(f);
+void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftOutRecords &leftOut) {
+    // The block carries its own version, which decides how its lines split; either decimal mark reads.
+    FileVersion = fileVersion;
+    for (const FileLine &line : lines)
+        if (!IsBlank(line.text)) {
+            if (SplitLine(line.text, 3.0f).Fits(Shapes::SettingsVersion, 3.0f))
+                FileVersion = *VersionOf(TrimBlanks(line.text));
+            break;
         }
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] { ResistanceTypeValue(i) = StrictSingle(StrictValue(LineFields(i + 1))); });
-        if (ResistanceTypeValue(1) >= 100000)
-            ResistanceTypeValue(1) = static_cast<float>(BulkheadResistance);
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            ShockTypeName(i) = cleanText(LineFields(i + 1));
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] {
-                const std::string &f = LineFields(i + 1);
-                ShockTypeLength(i) = f.empty() ? 0.0f : StrictSingle(StrictValue(f));
-            });
-
-        if (!nextLine())
-            return;
-        const auto &fields = settingsLine();
-        for (int n = 1; n <= SettingsFields; ++n)
-            skippingErrors([&fields, n] { fields[static_cast<std::size_t>(n - 1)].read(LineFields(n)); });
-
-        if (!in.AtEnd())
-            CurrentLine = in.LineInput();
+    const LinePlace places[] = {
+        {&Shapes::SettingsVersion, "the version line of the settings"},
+        {&Shapes::PresetNames, "the line of wall type names"},
+        {&Shapes::PresetValues, "the line of wall friction factors"},
+        {&Shapes::PresetNames, "the line of resistance type names"},
+        {&Shapes::PresetValues, "the line of resistance values"},
+        {&Shapes::PresetNames, "the line of shock type names"},
+        {&Shapes::PresetValues, "the line of shock lengths"},
+        {&Shapes::SettingsLine, "the settings line"},
+        {&Shapes::SettingsEnd, "the end of the settings (\"**End of Network Defaults**\")"}};
+    std::vector<SplitLine> split;
+    const std::vector<PlacedSetting> placed = PlaceSettingsLines(places, lines, FileVersion, split, leftOut);
+    // A line that is not there keeps every setting it holds; a field that does not convert keeps its own.
+    // Names come from whole lines only; a line of numbers is read in every field that holds one.
+    std::array<SplitLine *, std::size(places)> of{};
+    for (std::size_t j = 0; j < of.size(); ++j)
+        if (placed[j].whole || places[j].shape == &Shapes::PresetValues)
+            of[j] = placed[j].line;
+    const auto field = [](SplitLine *f, int n) { return std::string((*f)(n)); };
+    auto readBlock = [&]() {
+        if (SplitLine *f = of[1])
+            for (int i = 0; i < PresetCount; ++i)
+                WallTypeName(i) = cleanText(field(f, i + 1));
+        if (SplitLine *f = of[2])
+            for (int i = 0; i < PresetCount; ++i)
+                skippingErrors([&, i] {
+                    const std::string v = field(f, i + 1);
+                    float factor = IsBlank(v) ? 0.0f : StrictSingle(StrictValue(v));
+                    // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
+                    if (FileVersion < 2.4f)
+                        factor = StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")));
+                    WallTypeFactor(i) = factor;
+                });
+        if (SplitLine *f = of[3])
+            for (int i = 0; i < PresetCount; ++i) {
+                const std::string v = field(f, i + 1);
+                ResistanceTypeName(i) = v.empty() ? std::string("undefined") : cleanText(v);
+            }
+        if (SplitLine *f = of[4]) {
+            for (int i = 0; i < PresetCount; ++i)
+                skippingErrors(
+                    [&, i] { ResistanceTypeValue(i) = StrictSingle(StrictValue(field(f, i + 1))); });
+            if (ResistanceTypeValue(1) >= 100000)
+                ResistanceTypeValue(1) = static_cast<float>(BulkheadResistance);
+        }
+        if (SplitLine *f = of[5])
+            for (int i = 0; i < PresetCount; ++i)
+                ShockTypeName(i) = cleanText(field(f, i + 1));
+        if (SplitLine *f = of[6])
+            for (int i = 0; i < PresetCount; ++i)
+                skippingErrors([&, i] {
+                    const std::string v = field(f, i + 1);
+                    ShockTypeLength(i) = IsBlank(v) ? 0.0f : StrictSingle(StrictValue(v));
+                });
+        if (SplitLine *f = of[7]) {
+            const auto &fields = settingsLine();
+            for (int n = 1; n <= SettingsFields; ++n)
+                skippingErrors([&, n] { fields[static_cast<std::size_t>(n - 1)].read(field(f, n)); });
+        }
     };
     readBlock();
     HoldSettingsInRange();
