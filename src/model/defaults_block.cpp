@@ -233,6 +233,21 @@ void NoteNetworkDefaultsChange(const std::string &before) {
         NetworkSaved = 0;
 }
 
+void HoldSettingsAsSaved() {
+    // The block itself, written and read back: the one writer and the one reader decide the form.
+    const float version = FileVersion;
+    const std::string block = NetworkDefaultsText();
+    std::vector<FileLine> lines;
+    std::size_t pos = 0;
+    bool ended = false;
+    std::string_view line;
+    while (NextTextLine(block, pos, line, ended))
+        lines.push_back({static_cast<int>(lines.size()) + 1, line});
+    LeftOutRecords unsaid("the settings");
+    ReadSettingsBlock(lines, 3.1f, unsaid);
+    FileVersion = version;
+}
+
 void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftOutRecords &leftOut) {
     // The block carries its own version, which decides how its lines split; either decimal mark reads.
     FileVersion = fileVersion;

@@ -17,6 +17,11 @@ std::string NetworkDefaultsText();
 // the network counts as changed. An empty network without a file has nothing of its own to save.
 void NoteNetworkDefaultsChange(const std::string &before);
 
+// Puts the settings in the form a saved block reads back in (an empty resistance type name as "undefined",
+// a 0 where a setting takes another value for it): settings of an older file take that form as they are
+// read, so that the first save of a network reads back as it was.
+void HoldSettingsAsSaved();
+
 // Reads the block's lines (its version line to its end line), each placed by its shape: a line that is
 // missing or damaged keeps the settings it holds and is named in `leftOut`, as is a line that has no place
 // in the block; a field that does not convert keeps its setting. `fileVersion` stands for the block's own

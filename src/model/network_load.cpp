@@ -1022,6 +1022,8 @@ LoadOutcome LoadNetwork() {
             lastSlot = MaxAirways - 1;
         };
         if (version1) {
+            if (!merge)
+                HoldSettingsAsSaved();
             ensureCapacity();
             loader.readList(items, lastSlot);
         } else {
@@ -1046,6 +1048,8 @@ LoadOutcome LoadNetwork() {
                     loader.readLayers(layout.layers);
                 }
             }
+            if (!merge)
+                HoldSettingsAsSaved();
             for (const auto &[record, marker] : layout.joined)
                 loader.noteJoined(record, *marker);
             if (version >= 1.5f)

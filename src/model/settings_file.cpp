@@ -241,6 +241,7 @@ void readDefaultsFile() {
                 AirDensity = 1.2f;
             if (SurfacePressure == 0)
                 SurfacePressure = 101;
+            HoldSettingsAsSaved();
         }
     } catch (const VBError &) {
         VB::MsgBox("Error re-loading defaults");

@@ -184,7 +184,7 @@ TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     EXPECT_EQ(WallTypeName(3), "Wall 3");
     EXPECT_FLOAT_EQ(WallTypeFactor(3), 0.004f);
     EXPECT_EQ(ResistanceTypeName(9), "Res 9");
-    EXPECT_TRUE(ResistanceTypeName(10).empty());
+    EXPECT_EQ(ResistanceTypeName(10), "undefined") << "as the block of its first save reads back";
     EXPECT_EQ(ResistanceTypeValue(10), 0);
     EXPECT_FLOAT_EQ(ShockTypeLength(6), 30);
     EXPECT_EQ(FanName(1), "10") << "a fan named by a number is no curve point";
