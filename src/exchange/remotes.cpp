@@ -12,6 +12,7 @@
 #include "platform/VBMath.h"
 
 #include <QDir>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -149,7 +150,8 @@ std::string RealtimePath(const std::string &path) {
 void LoadRemotes() {
     // A station is its line's place in the file, which holds one line for each of the fifty. Beyond the
     // fifty, blank lines and then lines that repeat the one before them are no stations; a line in its place
-    // that is blank or damaged leaves its station as it was, named.
+    // that is blank or damaged leaves its station as it was, named, and one that holds two stations' fields
+    // (two lines run together) takes both places.
     LeftOutRecords leftOut("the station settings file");
     try {
         std::vector<std::string> lines;
@@ -170,14 +172,32 @@ void LoadRemotes() {
             else
                 places.push_back(i);
         SplitLine f;
+        // Still beyond the fifty, the last damaged lines are a damaged line's pieces: they hold no place.
+        std::vector<bool> dropped(lines.size());
+        for (std::size_t k = places.size(); k-- > 0 && extra > 0 && places.size() > MaxStations;) {
+            f.Split(lines[places[k]], TabVersion);
+            if (!f.Fits(Shapes::StationSettings, TabVersion) &&
+                (k == 0 || lines[places[k]] != lines[places[k - 1]])) {
+                dropped[places[k]] = true;
+                --extra;
+                leftOut.Line(static_cast<int>(places[k]) + 1, lines[places[k]],
+                             "it is no " + std::string(Shapes::StationSettings.what));
+            }
+        }
         int s = 0;
-        for (std::size_t k = 0; k < places.size() && s < MaxStations; ++k) {
+        for (std::size_t k = 0; k < places.size(); ++k) {
             const std::size_t i = places[k];
             const int number = static_cast<int>(i) + 1;
+            if (dropped[i])
+                continue;
             CurrentLine = lines[i];
             if (extra > 0 && k > 0 && CurrentLine == lines[places[k - 1]]) {
                 --extra;
                 leftOut.Line(number, CurrentLine, "it repeats the line before it");
+                continue;
+            }
+            if (s == MaxStations) {
+                leftOut.Line(number, CurrentLine, "the fifty stations stand before it");
                 continue;
             }
             ++s;
@@ -188,8 +208,14 @@ void LoadRemotes() {
                 continue;
             }
             if (!f.Fits(Shapes::StationSettings, TabVersion)) {
+                const int fields = static_cast<int>(Shapes::StationSettings.fields.size());
+                const int held = std::max(1, (f.Count() + fields / 2) / fields);
+                s += held - 1;
                 leftOut.Line(number, CurrentLine,
-                             "it is no " + std::string(Shapes::StationSettings.what) + ", and " + station);
+                             "it is no " + std::string(Shapes::StationSettings.what) + ", and " +
+                                 (held == 1 ? station
+                                            : "stations " + std::to_string(s - held + 1) + " to " +
+                                                  std::to_string(s) + " keep the settings they had"));
                 continue;
             }
             try {

@@ -267,8 +267,19 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
         {&Shapes::PresetValues, "the line of shock lengths"},
         {&Shapes::SettingsLine, "the settings line"},
         {&Shapes::SettingsEnd, "the end of the settings (\"**End of Network Defaults**\")"}};
+    // The settings line run on into the end line: both stand whole, each its own line.
+    std::vector<FileLine> own;
+    for (const FileLine &line : lines) {
+        if (!RunsIntoMarker(line.text, Shapes::SettingsEnd, FileVersion)) {
+            own.push_back(line);
+            continue;
+        }
+        const std::size_t end = line.text.rfind(Shapes::SettingsEnd.fields[0].name);
+        own.push_back({line.number, line.text.substr(0, end)});
+        own.push_back({line.number, line.text.substr(end)});
+    }
     std::vector<SplitLine> split;
-    const std::vector<PlacedSetting> placed = PlaceSettingsLines(places, lines, FileVersion, split, leftOut);
+    const std::vector<PlacedSetting> placed = PlaceSettingsLines(places, own, FileVersion, split, leftOut);
     // A line that is not there keeps every setting it holds; a field that does not convert keeps its own.
     // Names come from whole lines only; a line of numbers is read in every field that holds one.
     std::array<SplitLine *, std::size(places)> of{};

@@ -20,6 +20,7 @@ struct Classified {
     int point = 0;       // it has a curve point's whole shape: the point's number, 1 .. 10; else 0
     FanRecord record;    // a fan line's number, name and diameter
     FanFilePoint values; // a curve point's values
+    int fields = 0;      // the fields it holds, at most a point line's
 };
 
 Classified classify(const FileLine &l, const FanSectionFormat &format, float version, SplitLine &f) {
@@ -27,6 +28,7 @@ Classified classify(const FileLine &l, const FanSectionFormat &format, float ver
     c.line = &l;
     f.Split(l.text, version);
     c.fan = f.Fits(format.fanLine, version);
+    c.fields = std::min(f.Count(), static_cast<int>(format.pointLine.fields.size()));
     const double point = f.Value(1);
     if (f.Fits(format.pointLine, version) && point >= 1 && point <= 10) {
         c.point = static_cast<int>(point);
@@ -127,9 +129,15 @@ FanSection ReadFanSection(const std::vector<FileLine> &lines, const FanSectionFo
         FanRecord fan = c[i].record;
         const std::size_t fanLine = i;
         ++section.fanLines;
+        // Where the version may leave a point's last fields out, its writer left out the same on all ten: a
+        // point line of fewer fields than the fan's others is cut short.
+        int written = 0;
+        for (std::size_t p = 0; p < 10 && i + 1 + p < n && isPoint(i + 1 + p, static_cast<int>(p) + 1); ++p)
+            written = std::max(written, c[i + 1 + p].fields);
         int read = 0;
         while (read < 10 && i + 1 + static_cast<std::size_t>(read) < n &&
-               isPoint(i + 1 + static_cast<std::size_t>(read), read + 1)) {
+               isPoint(i + 1 + static_cast<std::size_t>(read), read + 1) &&
+               c[i + 1 + static_cast<std::size_t>(read)].fields == written) {
             fan.points[static_cast<std::size_t>(read)] = c[i + 1 + static_cast<std::size_t>(read)].values;
             ++read;
         }

@@ -55,7 +55,7 @@ constexpr FieldShape LevelFields[] = {{"name", Text}, {"RL High", Number}, {"RL 
 constexpr FieldShape FloatingTextFields[] = {{"text", Text}, {"X", Number}, {"Y", Number}, {"Z", Number}};
 
 // The settings: a version line, the names and values of the three preset tables, one line of settings.
-constexpr FieldShape SettingsVersionFields[] = {{"version", Version}, {"magic word", Text, AnyVersion}};
+constexpr FieldShape SettingsVersionFields[] = {{"version", Version}, {"GUSTROM3", 0, AnyVersion}};
 constexpr auto PresetNameFields = repeated<50>({"name", Text});
 constexpr auto PresetValueFields = repeated<50>({"value", NumberOrBlank});
 constexpr auto SettingsLineFields = repeated<90>({"setting", Text});
@@ -345,6 +345,11 @@ int SplitLine::FirstMisfit(const LineShape &shape, float version) {
     for (int n = size + 1; n <= count_; ++n)
         if (!TrimBlanks(fields_[static_cast<std::size_t>(n)]).empty())
             return n;
+    // A line any text fits (names) holds no field beyond the separator its writer put behind the last: one
+    // more is a line run on into it.
+    if (count_ > size + 1 && std::all_of(shape.fields.begin(), shape.fields.end(),
+                                         [](const FieldShape &f) { return f.holds == Holds::Text; }))
+        return size + 2;
     return beyond_ ? MaxFields : 0;
 }
 

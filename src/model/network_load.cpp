@@ -101,6 +101,11 @@ struct FileLayout {
     std::string damage;      // the message on the first section whose marker line is missing
 };
 
+// The record of a line run on into a marker: the line up to the marker.
+FileLine recordBefore(const FileLine &line, const LineShape &marker) {
+    return {line.number, line.text.substr(0, line.text.rfind(marker.fields[0].name))};
+}
+
 FileLayout cutLayout(const Lines &all, float version, bool merge) {
     FileLayout layout;
     std::size_t i = 0;
@@ -120,9 +125,7 @@ FileLayout cutLayout(const Lines &all, float version, bool merge) {
                 return true;
             }
             if (RunsIntoMarker(line.text, end, version)) {
-                const std::string_view marker = end.fields[0].name;
-                const std::string_view text = TrimBlanks(line.text);
-                FileLine record{line.number, text.substr(0, text.rfind(marker))};
+                const FileLine record = recordBefore(line, end);
                 if (joinedIsDamage)
                     layout.joined.emplace_back(record, &end);
                 else if (into != nullptr)
@@ -144,16 +147,31 @@ FileLayout cutLayout(const Lines &all, float version, bool merge) {
             if (!until(Shapes::SettingsStart, &layout.beforeSettings, false))
                 return damaged("start of the settings", "Defaults List for Network");
             if (version >= 2.8f) {
-                // The settings end at their own end line, or where the views begin when it is missing.
-                for (; i < n && !IsMarkerLine(all[i].text, Shapes::ViewsStart, version); ++i) {
-                    layout.settings.push_back(all[i]);
-                    if (IsMarkerLine(all[i].text, Shapes::SettingsEnd, version)) {
-                        ++i;
-                        break;
-                    }
+                // The settings end where the views begin (a line run on into the views' start line is their
+                // last), or at their own end line where the views' start line is missing.
+                std::size_t end = i;
+                const auto views = [&](std::size_t k) {
+                    return IsMarkerLine(all[k].text, Shapes::ViewsStart, version) ||
+                           RunsIntoMarker(all[k].text, Shapes::ViewsStart, version);
+                };
+                while (end < n && !views(end))
+                    ++end;
+                if (end < n) {
+                    layout.settings.assign(all.begin() + static_cast<long>(i),
+                                           all.begin() + static_cast<long>(end));
+                    if (RunsIntoMarker(all[end].text, Shapes::ViewsStart, version))
+                        layout.settings.push_back(recordBefore(all[end], Shapes::ViewsStart));
+                } else {
+                    end = i;
+                    while (end < n && !IsMarkerLine(all[end].text, Shapes::SettingsEnd, version) &&
+                           !RunsIntoMarker(all[end].text, Shapes::SettingsEnd, version))
+                        ++end;
+                    if (end == n)
+                        return damaged("end of the settings", "**End of Network Defaults**");
+                    layout.settings.assign(all.begin() + static_cast<long>(i),
+                                           all.begin() + static_cast<long>(end + 1));
                 }
-                if (i == n)
-                    return damaged("end of the settings", "**End of Network Defaults**");
+                i = end + 1;
             } else if (version > 1.5f) {
                 if (!until(Shapes::ViewsStart, &layout.settings, false))
                     return damaged("start of the saved views", "Saved Views");

@@ -181,15 +181,12 @@ void noteLabelSizes() {
 // The layout a settings file without its version line has: the current block where a line has its settings
 // line's shape, the TAB lines where one has theirs, else the comma values.
 float versionOfLayout(std::span<const FileLine> lines) {
-    SplitLine f;
-    for (const FileLine &line : lines) {
-        f.Split(line.text, 3.1f);
-        if (f.Fits(Shapes::SettingsLine, 3.1f))
-            return 3.1f;
-        if (f.Fits(Shapes::FileSettingsLine, 2.7f))
-            return 2.7f;
-    }
-    return 2.4f;
+    const auto holds = [&lines](const LineShape &shape) {
+        return std::any_of(lines.begin(), lines.end(), [&shape](const FileLine &line) {
+            return SplitLine(line.text, 3.1f).Fits(shape, 3.1f);
+        });
+    };
+    return holds(Shapes::SettingsLine) ? 3.1f : holds(Shapes::FileSettingsLine) ? 2.7f : 2.4f;
 }
 
 void readDefaultsFile() {
