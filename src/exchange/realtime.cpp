@@ -187,23 +187,28 @@ void RemoteRoutine() {
     try {
         TextFileReader in(RealtimePath(RealtimeInputFile));
         // The heading and its rule carry nothing the program uses. They are the lines before the first
-        // station's: a heading holds no number at its start, the rule is dashes, and after the rule every
-        // line is a station's.
-        bool heading = true;
+        // station's: a heading holds no number at its start, the rule is dashes (once cut in two, two lines
+        // of them); after the rule every other line is a station's, the first of which may run on into it.
+        enum { Heading, Ruled, Stations } part = Heading;
         int stations = 0;
         SplitLine f;
         while (in.ReadLine(CurrentLine)) {
             if (IsBlank(CurrentLine))
                 continue;
-            if (heading) {
+            if (part != Stations) {
                 f.Split(CurrentLine, ReadingsVersion);
                 if (f.Fits(Shapes::ReadingsRule, ReadingsVersion)) {
-                    heading = false;
+                    part = Ruled;
                     continue;
                 }
-                if (f.Fits(Shapes::ReadingsHeading, ReadingsVersion))
+                if (part == Heading && f.Fits(Shapes::ReadingsHeading, ReadingsVersion) &&
+                    CurrentLine.find_first_not_of("-=") == 0)
                     continue;
-                heading = false;
+                part = Stations;
+                const std::size_t dashes = CurrentLine.find_first_not_of("-=");
+                if (dashes > 0 && SplitLine(std::string_view(CurrentLine).substr(dashes), ReadingsVersion)
+                                      .Fits(Shapes::StationLine, ReadingsVersion))
+                    CurrentLine.erase(0, dashes);
             }
             SplitFields(ReadingsVersion, CurrentLine, LineFields);
             // A last line that stops short of its eight fields is still being written: its missing

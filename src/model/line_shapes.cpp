@@ -157,14 +157,16 @@ constexpr auto TextHeadingFields = [] {
     return heading;
 }();
 // Version 1.0 list records: the items of the record line's fields 1 to 26, texts quoted, then three items
-// that are dropped; a fan's quoted name and the static pressure and quantity of its points 1 to 10.
+// that are dropped; a fan's quoted name and the static pressure and quantity of its points 1 to 10. An
+// airway's writer put fields 1 to 19, 20 to 26 and the three others each on a line or run on: no other item
+// begins a line.
 constexpr auto ListAirwayFields = [] {
     std::array<FieldShape, 29> record{};
     for (std::size_t i = 0; i < 26; ++i)
         record[i] = {AirwayRecordFieldShapes[i].name,
-                     AirwayRecordFieldShapes[i].holds == Text ? Quoted : Number};
+                     AirwayRecordFieldShapes[i].holds == Text ? Quoted : Number, 0, 0, i == 0 || i == 19};
     for (std::size_t i = 26; i < record.size(); ++i)
-        record[i] = {"dropped", Number, AnyVersion};
+        record[i] = {"dropped", Number, AnyVersion, 0, i == 26};
     return record;
 }();
 constexpr auto ListFanFields = [] {
@@ -387,6 +389,13 @@ bool RunsIntoMarker(std::string_view line, const LineShape &shape, float version
            !IsBlank(line.substr(0, line.size() - marker.size()));
 }
 
+std::string_view BehindMarker(std::string_view line, const LineShape &shape) {
+    const std::string_view marker = shape.fields[0].name;
+    return line.substr(0, marker.size()) == marker && !IsBlank(line.substr(marker.size()))
+               ? line.substr(marker.size())
+               : line;
+}
+
 namespace {
 
 // A shape any line of its field count fits: every field holds any text.
@@ -547,7 +556,8 @@ std::optional<std::size_t> ListRecordAt(const std::vector<ListItem> &items, std:
             continue;
         bool fits = true;
         for (std::size_t k = 0; k < length && fits; ++k)
-            fits = fitsItem(shape.fields[k], items[start + k], quoted);
+            fits = fitsItem(shape.fields[k], items[start + k], quoted) &&
+                   (!items[start + k].startsLine || shape.fields[k].beginsLine);
         if (fits && (followers.size() == 0 || followed(start + length)))
             return length;
     }

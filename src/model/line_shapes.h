@@ -68,7 +68,7 @@ enum FieldForm : uint16_t {
     LeadingField = 64,  // a number with other text behind it ("12.5 m"), where a number is read by its start
     VersionField = 128, // a file's version: a digit, a decimal mark and a digit, then nothing or a blank and
                         // a word ("3.1 GUSTROM3"); looked for only where a shape asks for it
-    RuleField = 256, // a ruled line's dashes ("-----"); looked for only where a shape asks for it
+    RuleField = 256,    // a ruled line's dashes ("-----"); looked for only where a shape asks for it
 };
 using Forms = uint16_t;
 
@@ -93,10 +93,11 @@ constexpr Forms Rule = RuleField;
 constexpr float AnyVersion = 1e9f;
 
 struct FieldShape {
-    const char *name;      // as a heading writes it and a message names the field
-    Forms holds;           // 0: the field is its name (a heading)
-    float since = 0;       // files of older versions may leave the field blank or out
-    float blankBefore = 0; // files of older versions may leave it blank
+    const char *name;       // as a heading writes it and a message names the field
+    Forms holds;            // 0: the field is its name (a heading)
+    float since = 0;        // files of older versions may leave the field blank or out
+    float blankBefore = 0;  // files of older versions may leave it blank
+    bool beginsLine = true; // a version 1.0 record's item that may begin a line
 };
 
 struct LineShape {
@@ -186,6 +187,8 @@ struct FileLine {
 bool IsMarkerLine(std::string_view line, const LineShape &shape, float version);
 // Whether a line is a record run on into the marker of `shape`: the marker stands whole at the line's end.
 bool RunsIntoMarker(std::string_view line, const LineShape &shape, float version);
+// A line that begins with the marker of `shape` run on into a record: the record behind it; else the line.
+std::string_view BehindMarker(std::string_view line, const LineShape &shape);
 
 // A block whose lines stand in a fixed order, each place holding a line of its own shape (a settings block):
 // the line each place takes, found by the lines' shapes and never by their count. A place whose line is

@@ -374,10 +374,15 @@ void Loader::readViews(const Lines &lines) {
     for (const FileLine &line : lines) {
         if (IsBlank(line.text))
             continue;
-        // From 2.8 on the views' start line follows the settings' end line.
-        if (std::exchange(first, false) && IsMarkerLine(line.text, Shapes::ViewsStart, version_))
-            continue;
-        f.Split(line.text, version_);
+        // From 2.8 on the views' start line follows the settings' end line; the first view may run on into
+        // it.
+        std::string_view text = line.text;
+        if (std::exchange(first, false)) {
+            if (IsMarkerLine(text, Shapes::ViewsStart, version_))
+                continue;
+            text = BehindMarker(text, Shapes::ViewsStart);
+        }
+        f.Split(text, version_);
         if (!f.Fits(Shapes::View, version_)) {
             viewsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::View.what));
             continue;
@@ -405,9 +410,13 @@ void Loader::readLayers(const Lines &lines) {
     for (const FileLine &line : lines) {
         if (IsBlank(line.text))
             continue;
-        if (std::exchange(first, false) && IsMarkerLine(line.text, Shapes::TagsStart, version_))
-            continue;
-        f.Split(line.text, version_);
+        std::string_view text = line.text;
+        if (std::exchange(first, false)) {
+            if (IsMarkerLine(text, Shapes::TagsStart, version_))
+                continue;
+            text = BehindMarker(text, Shapes::TagsStart);
+        }
+        f.Split(text, version_);
         bool shown = false;
         bool whole = f.Fits(Shapes::Layer, version_);
         if (whole) {
@@ -662,6 +671,10 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
     bool levels = true;
     std::string line;
     for (std::size_t pos = 0; pos < items.size();) {
+        // The format holds 99 levels. Where texts are not quoted an airway's last line can have a level's
+        // shape: there the count alone ends the levels.
+        if (!quoted && level == 99)
+            levels = false;
         if (levels) {
             if (const std::optional<std::size_t> length = ListRecordAt(
                     items, pos, Shapes::ListLevel, {&Shapes::ListLevel, &Shapes::ListAirway}, quoted)) {

@@ -119,7 +119,7 @@ protected:
             }
             list += "\"A" + std::to_string(f) + "\",\"B" + std::to_string(f) + "\",\"Drive " +
                     std::to_string(f) + "\",0,0," + std::to_string(100 * f) + ",0,900," +
-                    std::to_string(100 * f + 100) + ",0,900,4,4,1,0,0,4,0.012,5\r\n\"\",0.5,2" +
+                    std::to_string(100 * f + 100) + ",0,900,4,4,1,0,0,4,0.012,5\r\n\"\",30,2" +
                     std::to_string(f) + ",0,1,100,0\r\n0,1,1\r\n";
         }
         // Two named views, three named layers and three floating texts.
@@ -139,6 +139,9 @@ protected:
                 FloatingTextPosition(c, t) = 100 * t + c;
         }
         folder.Write("list.sim", list);
+        // The same without quotes: version 1.0 list items are texts with or without them.
+        std::erase(list, '"');
+        folder.Write("listu.sim", list);
         folder.Write("fans10.dat", fans10);
         folder.Write("clean.rem",
                      "Station, Date, Time, Vel, O2, CH4, CO, CO2\r\n" + std::string(45, '-') +
@@ -286,6 +289,8 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
          lines},
         {"version 1.0 airways", "list.sim", "\"Level 99\"", 3, 3, {0, 1}, After::End, network, savedNetwork, lines,
          {}, false, true},
+        {"version 1.0 airways, texts unquoted", "listu.sim", "Level 99", 3, 3, {0, 1}, After::End, network,
+         savedNetwork, lines, {}, false, true},
         {"TXT import", "clean.txt", "X1", 3, 1, {0}, After::End, text, savedNetwork, lines},
         {"station readings", "clean.rem", "-----", 3, 1, {0}, After::End, stations, nullptr,
          [](int k) { return "Station " + std::to_string(k + 1); }},
@@ -609,6 +614,108 @@ TEST_F(ReaderTable, LinesHeldByTheirPlaceCostOnlyWhatTheyHold) {
     }
 }
 
+// The lines that hold no record: section markers, version lines and headings. Each damage of one such line
+// refuses a network file whose sections it no longer tells apart (and names the line missing), or loads
+// every record of the file, naming the damage where there is any; where the damage moves the record after it
+// into another section, that record alone is lost, and named.
+TEST_F(ReaderTable, MarkersVersionLinesAndHeadingsCostNoRecord) {
+    WriteCleanFiles();
+    const auto network = [this](const std::string &text) {
+        folder.Write("read.sim", text);
+        return LoadFrom("read.sim") == LoadOutcome::Loaded;
+    };
+    const auto fanFile = [this](const std::string &text) {
+        folder.Write("fansdata.dat", text);
+        LoadFanData();
+        return true;
+    };
+    const auto stations = [this](const std::string &readings) {
+        StationReadingRefused = {};
+        folder.Write("read.rem", readings);
+        RemoteRoutine();
+        return true;
+    };
+    const auto table = [this](const std::string &text) {
+        LoadNetworkText(folder.Read("clean.sim"));
+        folder.Write("read.txt", text);
+        ImportFileName = Path("read.txt");
+        NetworkSaved = 255;
+        NextAirwayNumber = 0;
+        return ImportNetwork({}, {}) == ImportOutcome::Imported;
+    };
+    const auto state = [] { return State(); };
+    const auto stationState = [] { return StationState(); };
+    // For each damage in the order of LineDamages: r refused, s nothing said, n named, l the line after it
+    // lost and named, h the network's header damaged (its title and axes not read) and named.
+    const struct {
+        const char *file, *line;
+        std::function<bool(const std::string &)> load;
+        std::function<std::string()> state;
+        const char *outcomes;
+    } rows[] = {
+        // clang-format off
+        {"clean.sim", "Defaults List for Network", network, state, "rnrsnrrr"},
+        {"clean.sim", "**End of Network Defaults**", network, state, "nnnsnnns"},
+        {"clean.sim", "Saved Views", network, state, "ssnsnnns"},
+        {"clean.sim", "End of saved views", network, state, "rnrsnrrr"},
+        {"clean.sim", "Tag List", network, state, "snnsnnns"},
+        {"clean.sim", "End of Tag List", network, state, "rnrsnrrr"},
+        {"clean.sim", "**End of Fan Database**", network, state, "rnrsnrrr"},
+        {"clean.sim", "**END OF RL LIST**", network, state, "rnrslrrr"},
+        {"clean.sim", "**End Of Floating Text", network, state, "rnrsnrrr"},
+        {"clean.sim", "3.1 GUSTROM3", network, state, "rnrsrhhr"},
+        {"fansdata.dat", "2.6 GUSTROM", fanFile, state, "nnnssnnn"},
+        {"clean.rem", "Station, Date", stations, stationState, "ssssnsss"},
+        {"clean.rem", "-----", stations, stationState, "ssssnsss"},
+        {"clean.txt", "X1", table, state, "snssnsnl"},
+        // clang-format on
+    };
+    for (const auto &r : rows) {
+        const Lines clean = split(folder.Read(r.file));
+        const std::size_t at = lineStarting(clean, r.line);
+        std::string kept;
+        {
+            ScriptedDialogs quiet;
+            ASSERT_TRUE(r.load(joined(clean)));
+            kept = r.state();
+        }
+        for (const LineDamage d : LineDamages) {
+            const char outcome = r.outcomes[static_cast<int>(d)];
+            const std::string what = std::string(r.line) + ", " + DamageNames[static_cast<int>(d)];
+            SCOPED_TRACE(what);
+            std::string expected = kept;
+            if (outcome == 'l') {
+                ScriptedDialogs quiet;
+                ASSERT_TRUE(r.load(joined(WithLineDamaged(clean, at + 1, LineDamage::Deleted))));
+                expected = r.state();
+            }
+            ScriptedDialogs boxes;
+            if (outcome != 's')
+                boxes.Expect(VB::vbOK);
+            const bool loaded = r.load(joined(WithLineDamaged(clean, at, d)));
+            EXPECT_TRUE(boxes.Done());
+            EXPECT_EQ(loaded, outcome != 'r');
+            if (outcome == 'r') {
+                // A network file refused names the marker it misses, or says it is none.
+                const std::string said = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
+                EXPECT_TRUE(said.find("Nothing was loaded") != std::string::npos ||
+                            said.find("Not a GUSTROM File") != std::string::npos)
+                    << said;
+                continue;
+            }
+            std::string now = r.state();
+            if (outcome == 'h') {
+                // Only the title and the axes are not read.
+                EXPECT_NE(boxes.Shown()[0].prompt.find("first line of the network file is damaged"),
+                          std::string::npos);
+                now = now.substr(now.find('\n'));
+                expected = expected.substr(expected.find('\n'));
+            }
+            ExpectSameLines(now, expected);
+        }
+    }
+}
+
 // Rules a reader keeps that a slip in its code would break unseen by the table above.
 TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
     WriteCleanFiles();
@@ -697,6 +804,21 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          [](Lines &l) { l[lineStarting(l, "800 Level")] += "\t7"; },
          [] { return LevelName(3) != "800 Level"; },
          "was left out of the network's level list: it is no level"},
+        {"a level, a fan, a floating text and a view named like the markers keep their names",
+         [](Lines &l) {
+             const std::pair<const char *, const char *> named[] = {{"800 Level", "**END OF RL LIST**"},
+                                                                    {"Aux", "**End of Fan Database**"},
+                                                                    {"Workshop", "**End Of Floating Text"},
+                                                                    {"North", "End of saved views"}};
+             for (const auto &[name, marker] : named) {
+                 std::string &line = l[lineStarting(l, name)];
+                 line.replace(0, std::string_view(name).size(), marker);
+             }
+         },
+         [] {
+             return LevelName(3) == "**END OF RL LIST**" && FanName(3) == "**End of Fan Database**" &&
+                    FloatingTextString(3) == "**End Of Floating Text" && ViewName(6) == "End of saved views";
+         }},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");
