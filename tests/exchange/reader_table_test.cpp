@@ -819,6 +819,12 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
              return LevelName(3) == "**END OF RL LIST**" && FanName(3) == "**End of Fan Database**" &&
                     FloatingTextString(3) == "**End Of Floating Text" && ViewName(6) == "End of saved views";
          }},
+        {"a line that begins as the airway heading and goes on with other text is no heading",
+         [](Lines &l) { l[lineStarting(l, "Entry Node")] += "\tnot a name"; },
+         [] { return AirwayCount == 3; }, "was left out of the network: it is no whole airway record"},
+        {"a level name's control character reads as the blank its save writes",
+         [](Lines &l) { l[lineStarting(l, "800 Level")][3] = '\x01'; },
+         [] { return LevelName(3) == "800 Level"; }},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");
