@@ -8,35 +8,38 @@
 // "..." a heading's or marker's own words); a field "blank or out before v" may be blank or missing in files
 // older than v:
 //   every versioned file         version line: V (a digit, a decimal mark and a digit), then its magic word
-//   fan database, TAB versions   version line: V " GUSTROM", W revision or out; heading: "Fan Number",
-//                                "Fan Name", "Fan Effective Diameter", W capacity or out; fan line: W number,
-//                                T name, N diameter (blank or out before 2.6); point line: W point 1..10,
-//                                N static, N quantity, N efficiency, N total (blank or out before 2.6)
-//   fan database, version 1.0    a fan: a name, then N static and N quantity of points 1..10
+//   fan database, TAB versions   version line: V " GUSTROM", W revision; heading: "Fan Number", "Fan Name",
+//                                "Fan Effective Diameter", W capacity or out; fan line: W number, T name, N
+//                                diameter (blank or out before 2.6); point line: W point 1..10, N static, N
+//                                quantity, N efficiency, N or B total (out before 2.6)
+//   fan database, version 1.0    version line: V; a fan: a name, then N static and N quantity of points 1..10
 //   network file                 header: V " GUSTROM..", T title, T x and y axis flags, T note and revision
 //                                (out before 1.5); markers "Defaults List for Network", "Saved Views", "End
 //                                of saved views", "Tag List", "End of Tag List", "**End of Fan Database**",
 //                                "**END OF RL LIST**", "**End Of Floating Text"
-//   settings, from 2.8           V and a magic word (or out), six preset lines (50 names; 50 N or B), a
+//   settings, from 2.8           V and "GUSTROM3" (or out), six preset lines (50 names; 50 N or B), a
 //                                settings line of 90 fields, "**End of Network Defaults**"
 //   settings, 2.1 to 2.7         six preset lines as from 2.8, a settings line: N or B in fields 2, 4 and 6,
 //                                T the others, fields 7 to 48 out where a writer had not yet written them
-//   settings, 1.5 to 2.0         one line per preset entry: T entry (its number), T name, T value
-//   settings file, 2.5 to 2.7    V; 11 names, 11 N or B, 40 names, 40 N or B, 11 names, 11 N or B; 36 fields
+//   settings, 1.5 to 2.0         one line per preset entry: T entry (its number, which places the line), T
+//                                name, T value
+//   settings file, 2.5 to 2.7    V; 11 names, 11 N or B, 40 names, 40 N or B, 11 names, 11 N or B; 36 fields,
+//                                the last out where not written
 //   saved views                  T name, then 32 N or B (blank or out before 3.1)
 //   layer names                  W layer number, T name, T shown
 //   network file, fan section    heading: "Fan Name/Point", "Pressure Pa", "Quantity m3/s", "Max Fans=", W
 //                                capacity or out; fan line: T name, N diameter, W number (both blank or out
 //                                before 3.0); point line: W point 1..10, N static, N quantity, N efficiency
-//                                and N total (blank or out before 3.0, the total out before 2.4)
+//                                and N total (blank or out before 3.0)
 //   network file, levels         heading: "RL Name", "RL Max", "RL Min"; level: T name, N RL High, N RL Low
 //   network file, floating texts T text, N X, N Y, N Z
 //   network file, airways        heading: the names of the record's fields 1 to 37 (4 to 37 out before 3.0);
 //                                record: its 39 fields (T names and comment, N or B fields 4 and 5, N the
 //                                others; 26 to 37 blank or out before 3.0, 38 and 39 before 3.1); a Quantity
 //                                may be an overflow ("INF")
-//   network file, version 1.0    a level: T name, N RL High, N RL Low; an airway: fields 1 to 26 (T names and
-//                                comment, N the others), then three N or none; texts quoted or not
+//   network file, version 1.0    a level: T name, N RL High, N RL Low, its line's whole; an airway: fields 1 to
+//                                26 (T names and comment, N the others), then three N or none, its lines
+//                                broken only before fields 20 and 27; texts quoted or not
 //   TXT exchange file            heading: no number where a row holds one, at most a row's fields; row: L
 //                                X1..Z2, quantity, resistance, fan type and fans, T three names, L height and
 //                                width, T airway number (not read), then L branch code and pressure, which a
@@ -47,8 +50,11 @@
 //                                seconds
 //   station readings file        heading: no number first; rule: dashes; station: N station, T date, T time,
 //                                five readings (a number first, B or a sensor's word)
-// A line holds nothing after its shape's last field but blanks and separators (writers end lines with one).
-// A version 1.0 record begins a line and has none of its kind of values left over behind it.
+// A line holds nothing after its shape's last field but blanks and separators (writers end lines with one; a
+// line any text fits holds at most that one). A version 1.0 record begins a line and has none of its kind of
+// values left over behind it. Where a version may leave a line's last fields out, its writer left the same
+// out on every line of a kind: fan lines that give no number where the others do, and a point line shorter
+// than its fan's others, are damaged.
 #include <array>
 #include <cstdint>
 #include <optional>
