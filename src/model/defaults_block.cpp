@@ -28,14 +28,9 @@ struct SettingField {
     std::function<void(const std::string &)> read;
 };
 
-std::string cleanText(std::string text) {
-    ReplaceControlCharacters(text);
-    return text;
-}
-
 SettingField text(std::string &v) {
-    return {[&v](TextFileWriter &o) { o.Print(cleanText(v)); },
-            [&v](const std::string &f) { v = cleanText(f); }};
+    return {[&v](TextFileWriter &o) { o.Print(WithoutControlCharacters(v)); },
+            [&v](const std::string &f) { v = WithoutControlCharacters(f); }};
 }
 
 SettingField strictInteger(int &v) {
@@ -126,8 +121,9 @@ const std::vector<SettingField> &settingsLine() {
         f.push_back(boolean(PropertyInheritance));
         for (int k = 1; k <= 4; ++k) {
             std::string &name = FontName(k);
-            f.push_back({[&name](TextFileWriter &o) { o.Print(cleanText(name)); },
-                         [&name](const std::string &field) { name = cleanText(Trim(field)); }});
+            f.push_back(
+                {[&name](TextFileWriter &o) { o.Print(WithoutControlCharacters(name)); },
+                 [&name](const std::string &field) { name = WithoutControlCharacters(Trim(field)); }});
             f.push_back(lenientInteger(FontBold(k)));
             f.push_back(lenientInteger(FontSize(k)));
         }
@@ -176,7 +172,7 @@ const std::vector<SettingField> &settingsLine() {
 
 void writeNames(TextFileWriter &out, const VBArray<std::string> &names) {
     for (int i = 0; i < PresetCount; ++i) {
-        out.Print(cleanText(names(i)));
+        out.Print(WithoutControlCharacters(names(i)));
         out.Tab();
     }
     out.EndLine();
@@ -290,7 +286,7 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
     auto readBlock = [&]() {
         if (SplitLine *f = of[1])
             for (int i = 0; i < PresetCount; ++i)
-                WallTypeName(i) = cleanText(field(f, i + 1));
+                WallTypeName(i) = WithoutControlCharacters(field(f, i + 1));
         if (SplitLine *f = of[2])
             for (int i = 0; i < PresetCount; ++i)
                 skippingErrors([&, i] {
@@ -304,7 +300,7 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
         if (SplitLine *f = of[3])
             for (int i = 0; i < PresetCount; ++i) {
                 const std::string v = field(f, i + 1);
-                ResistanceTypeName(i) = v.empty() ? std::string("undefined") : cleanText(v);
+                ResistanceTypeName(i) = v.empty() ? std::string("undefined") : WithoutControlCharacters(v);
             }
         if (SplitLine *f = of[4]) {
             for (int i = 0; i < PresetCount; ++i)
@@ -315,7 +311,7 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
         }
         if (SplitLine *f = of[5])
             for (int i = 0; i < PresetCount; ++i)
-                ShockTypeName(i) = cleanText(field(f, i + 1));
+                ShockTypeName(i) = WithoutControlCharacters(field(f, i + 1));
         if (SplitLine *f = of[6])
             for (int i = 0; i < PresetCount; ++i)
                 skippingErrors([&, i] {

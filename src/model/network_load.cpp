@@ -288,13 +288,6 @@ void checkAirwayIndexes(int a) {
         AirwayWallType(a) = 0;
 }
 
-// A name or text of the file as the model keeps it: a control character would break a line at the next save.
-std::string cleanText(std::string_view field) {
-    std::string text(field);
-    ReplaceControlCharacters(text);
-    return text;
-}
-
 class Loader {
 public:
     Loader(float version, bool merge) : version_(version), merge_(merge) {}
@@ -387,7 +380,7 @@ void Loader::readViews(const Lines &lines) {
             viewsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::View.what));
             continue;
         }
-        const std::string name = cleanText(f(1));
+        const std::string name = WithoutControlCharacters(f(1));
         const bool isStartup = !startup && name == "startupview";
         if (!isStartup && slot > 99) {
             viewsLeftOut.Record("View " + name, "every view slot is taken");
@@ -431,7 +424,7 @@ void Loader::readLayers(const Lines &lines) {
             continue;
         }
         const int n = LenientInteger(f.Value(1));
-        const std::string name = cleanText(f(2));
+        const std::string name = WithoutControlCharacters(f(2));
         if (n >= 1 && n <= 16) {
             PrimaryLayerName(n) = name;
             PrimaryLayerVisible(n) = shown;
@@ -521,7 +514,7 @@ void Loader::readLevels(const Lines &lines) {
             levelsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::Level.what));
             continue;
         }
-        const std::string name = cleanText(f(1));
+        const std::string name = WithoutControlCharacters(f(1));
         const std::string named =
             "Level " + std::to_string(place++) + (name.empty() ? "" : " (" + name + ")");
         const double high = VB::RoundHalfEven(f.Value(2));
@@ -575,7 +568,7 @@ void Loader::readFloatingTexts(const Lines &lines) {
         const double at[3] = {VB::RoundHalfEven(f.Value(2)), VB::RoundHalfEven(f.Value(3)),
                               VB::RoundHalfEven(f.Value(4))};
         const bool kept = whole && PointInRange(at[0], at[1], at[2]);
-        const std::string text = cleanText(f(1));
+        const std::string text = WithoutControlCharacters(f(1));
         if (!empty && !whole)
             textsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::FloatingText.what));
         else if (!empty && !kept)
@@ -678,7 +671,7 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
         if (levels) {
             if (const std::optional<std::size_t> length = ListRecordAt(
                     items, pos, Shapes::ListLevel, {&Shapes::ListLevel, &Shapes::ListAirway}, quoted)) {
-                const std::string name = cleanText(items[pos].text);
+                const std::string name = WithoutControlCharacters(items[pos].text);
                 const double high = VB::RoundHalfEven(items[pos + 1].value);
                 const double low = VB::RoundHalfEven(items[pos + 2].value);
                 pos += *length;
@@ -909,7 +902,7 @@ bool ReadViewLine(int slot, SplitLine &f) {
         currencies[static_cast<std::size_t>(v)] =
             static_cast<Currency>(VB::RoundHalfEven(value * CurrencyScale));
     }
-    ViewName(slot) = cleanText(f(1));
+    ViewName(slot) = WithoutControlCharacters(f(1));
     for (int v = 1; v <= 26; ++v)
         if (singles[static_cast<std::size_t>(v)])
             ViewSingles(slot, v) = *singles[static_cast<std::size_t>(v)];
@@ -1002,7 +995,7 @@ LoadOutcome LoadNetwork() {
         VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
         return LoadOutcome::NotOpened;
     }
-    const std::string title = headerWhole ? cleanText(LineFields(2)) : std::string();
+    const std::string title = headerWhole ? WithoutControlCharacters(LineFields(2)) : std::string();
     std::string note = headerWhole ? LineFields(5) : std::string();
     const double xFlag = headerWhole ? LenientValue(LineFields(3)) : 0,
                  yFlag = headerWhole ? LenientValue(LineFields(4)) : 0;

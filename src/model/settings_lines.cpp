@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string cleanText(std::string_view field) {
-    std::string text(field);
-    ReplaceControlCharacters(text);
-    return text;
-}
-
 // A field's number as a measured setting takes it: none where the field holds no number or one beyond a
 // single, and the setting keeps its value.
 std::optional<float> measured(SplitLine &f, int n) {
@@ -47,7 +41,7 @@ bool booleanField(SplitLine &f, int n) {
 void readNames(VBArray<std::string> &table, int first, int count, const PlacedSetting &p) {
     if (p.whole)
         for (int i = 0; i < count; ++i)
-            table(first + i) = cleanText((*p.line)(i + 1));
+            table(first + i) = WithoutControlCharacters((*p.line)(i + 1));
 }
 
 // Blank values keep the entry's value; `blankIsZero` makes them 0 (as the settings file's older readers did).
@@ -148,7 +142,7 @@ void ReadPresetLines(std::span<const FileLine> lines, float version, LeftOutReco
     for (const Table &t : tables)
         for (int i = 0; i <= t.last; ++i)
             if (SplitLine *f = of[place++].whole ? of[place - 1].line : nullptr) {
-                t.names(i) = cleanText((*f)(2));
+                t.names(i) = WithoutControlCharacters((*f)(2));
                 t.values(i) = LenientSingle(LenientValue((*f)(3)));
             }
     for (int i = 10; i <= 49; ++i) {
@@ -194,7 +188,7 @@ void ReadSevenTabLines(std::span<const FileLine> lines, float version, LeftOutRe
     GraphicsDetail = present(13) ? lenientWhole(f, 13) : 511;
     for (int k = 1; k <= 3; ++k) {
         if (present(13 + k))
-            FontName(k) = cleanText(f(13 + k));
+            FontName(k) = WithoutControlCharacters(f(13 + k));
         if (set(16 + k))
             FontBold(k) = lenientWhole(f, 16 + k);
         if (set(19 + k))
@@ -212,7 +206,7 @@ void ReadSevenTabLines(std::span<const FileLine> lines, float version, LeftOutRe
     if (set(31))
         FontSize(4) = lenientWhole(f, 31);
     if (set(32))
-        FontName(4) = cleanText(f(32));
+        FontName(4) = WithoutControlCharacters(f(32));
     if (set(33))
         ExportFloatSize = lenientWhole(f, 33);
     if (present(34))
@@ -220,7 +214,7 @@ void ReadSevenTabLines(std::span<const FileLine> lines, float version, LeftOutRe
     if (present(35))
         ConfirmActions = booleanField(f, 35);
     if (set(36))
-        FontName(4) = cleanText(f(36));
+        FontName(4) = WithoutControlCharacters(f(36));
     if (set(37))
         FontBold(4) = lenientWhole(f, 37);
     if (set(38))
@@ -274,7 +268,7 @@ void ReadSettingsFileLines(std::span<const FileLine> lines, float version, LeftO
         number(DefaultDriveHeight, 10);
         number(DefaultDriveWidth, 11);
         number(DefaultRaiseDiameter, 12);
-        SurfaceName = cleanText(f(13));
+        SurfaceName = WithoutControlCharacters(f(13));
         MaxIterations = whole(14);
         number(MaxError, 15);
         number(PowerCost, 24);

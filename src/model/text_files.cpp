@@ -89,6 +89,12 @@ void ReplaceControlCharacters(std::string &text) {
     }
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+    std::string clean(text);
+    ReplaceControlCharacters(clean);
+    return clean;
+}
+
 namespace {
 
 bool isDigit(char c) {

@@ -28,6 +28,8 @@ std::string &DecodeText(std::string &text);
 
 // Replaces control characters by blanks, so that a stored name or comment cannot break a line.
 void ReplaceControlCharacters(std::string &text);
+// The text with its control characters replaced by blanks, as a name read from a file is kept.
+std::string WithoutControlCharacters(std::string_view text);
 
 // Lenient conversion for codes, counts and flags: the leading number of the text ("." or "," as decimal
 // mark, exponent allowed, blanks skipped); empty or non-numeric text gives 0.
