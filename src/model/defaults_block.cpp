@@ -253,16 +253,11 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
                 FileVersion = *VersionOf(TrimBlanks(line.text));
             break;
         }
-    const LinePlace places[] = {
-        {&Shapes::SettingsVersion, "the version line of the settings"},
-        {&Shapes::PresetNames, "the line of wall type names"},
-        {&Shapes::PresetValues, "the line of wall friction factors"},
-        {&Shapes::PresetNames, "the line of resistance type names"},
-        {&Shapes::PresetValues, "the line of resistance values"},
-        {&Shapes::PresetNames, "the line of shock type names"},
-        {&Shapes::PresetValues, "the line of shock lengths"},
-        {&Shapes::SettingsLine, "the settings line"},
-        {&Shapes::SettingsEnd, "the end of the settings (\"**End of Network Defaults**\")"}};
+    std::vector<LinePlace> places =
+        SettingsPlaces(Shapes::PresetNames, Shapes::PresetValues, Shapes::PresetNames, Shapes::PresetValues,
+                       Shapes::PresetNames, Shapes::PresetValues, Shapes::SettingsLine);
+    places.insert(places.begin(), {&Shapes::SettingsVersion, "the version line of the settings"});
+    places.push_back({&Shapes::SettingsEnd, "the end of the settings (\"**End of Network Defaults**\")"});
     // The settings line run on into the end line: both stand whole, each its own line.
     std::vector<FileLine> own;
     for (const FileLine &line : lines) {
@@ -278,7 +273,7 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
     const std::vector<PlacedSetting> placed = PlaceSettingsLines(places, own, FileVersion, split, leftOut);
     // A line that is not there keeps every setting it holds; a field that does not convert keeps its own.
     // Names come from whole lines only; a line of numbers is read in every field that holds one.
-    std::array<SplitLine *, std::size(places)> of{};
+    std::vector<SplitLine *> of(places.size());
     for (std::size_t j = 0; j < of.size(); ++j)
         if (placed[j].whole || places[j].shape == &Shapes::PresetValues)
             of[j] = placed[j].line;
@@ -287,16 +282,20 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
         if (SplitLine *f = of[1])
             for (int i = 0; i < PresetCount; ++i)
                 WallTypeName(i) = WithoutControlCharacters(field(f, i + 1));
-        if (SplitLine *f = of[2])
-            for (int i = 0; i < PresetCount; ++i)
-                skippingErrors([&, i] {
-                    const std::string v = field(f, i + 1);
-                    float factor = IsBlank(v) ? 0.0f : StrictSingle(StrictValue(v));
-                    // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
-                    if (FileVersion < 2.4f)
-                        factor = StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")));
-                    WallTypeFactor(i) = factor;
-                });
+        // A blank factor or length reads as 0; a field that is no number keeps its value.
+        const auto values = [&field](SplitLine *f, VBArray<float> &table, auto convert) {
+            if (f != nullptr)
+                for (int i = 0; i < PresetCount; ++i)
+                    skippingErrors([&, i] {
+                        const std::string v = field(f, i + 1);
+                        table(i) = IsBlank(v) ? 0.0f : convert(StrictSingle(StrictValue(v)));
+                    });
+        };
+        values(of[2], WallTypeFactor, [](float factor) {
+            // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
+            return FileVersion < 2.4f ? StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")))
+                                      : factor;
+        });
         if (SplitLine *f = of[3])
             for (int i = 0; i < PresetCount; ++i) {
                 const std::string v = field(f, i + 1);
@@ -312,12 +311,7 @@ void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftO
         if (SplitLine *f = of[5])
             for (int i = 0; i < PresetCount; ++i)
                 ShockTypeName(i) = WithoutControlCharacters(field(f, i + 1));
-        if (SplitLine *f = of[6])
-            for (int i = 0; i < PresetCount; ++i)
-                skippingErrors([&, i] {
-                    const std::string v = field(f, i + 1);
-                    ShockTypeLength(i) = IsBlank(v) ? 0.0f : StrictSingle(StrictValue(v));
-                });
+        values(of[6], ShockTypeLength, [](float length) { return length; });
         if (SplitLine *f = of[7]) {
             const auto &fields = settingsLine();
             for (int n = 1; n <= SettingsFields; ++n)

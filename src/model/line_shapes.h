@@ -37,9 +37,9 @@
 //                                record: its 39 fields (T names and comment, N or B fields 4 and 5, N the
 //                                others; 26 to 37 blank or out before 3.0, 38 and 39 before 3.1); a Quantity
 //                                may be an overflow ("INF")
-//   network file, version 1.0    a level: T name, N RL High, N RL Low, its line's whole; an airway: fields 1 to
-//                                26 (T names and comment, N the others), then three N or none, its lines
-//                                broken only before fields 20 and 27; texts quoted or not
+//   network file, version 1.0    a level: T name, N RL High, N RL Low, its line's whole; an airway: fields
+//                                1 to 26 (T names and comment, N the others), then three N or none, its
+//                                lines broken only before fields 20 and 27; texts quoted or not
 //   TXT exchange file            heading: no number where a row holds one, at most a row's fields; row: L
 //                                X1..Z2, quantity, resistance, fan type and fans, T three names, L height and
 //                                width, T airway number (not read), then L branch code and pressure, which a

@@ -359,22 +359,30 @@ void Loader::readSettings(const FileLayout &layout) {
         ReadSettingsBlock(layout.settings, version_, settingsLeftOut);
 }
 
-void Loader::readViews(const Lines &lines) {
-    SplitLine f;
-    bool first = true, startup = false;
-    // Named views are packed into the slots from 6; slot 100 on belongs to the graphics windows.
-    int slot = 6;
+// The lines of a section that begins with its start line, or without it, that are not blank: the start
+// line left out, and a record run on into it read from behind it.
+Lines recordsAfter(const Lines &lines, const LineShape &start, float version) {
+    Lines records;
+    bool first = true;
     for (const FileLine &line : lines) {
         if (IsBlank(line.text))
             continue;
-        // From 2.8 on the views' start line follows the settings' end line; the first view may run on into
-        // it.
-        std::string_view text = line.text;
-        if (std::exchange(first, false)) {
-            if (IsMarkerLine(text, Shapes::ViewsStart, version_))
-                continue;
-            text = BehindMarker(text, Shapes::ViewsStart);
-        }
+        if (!std::exchange(first, false))
+            records.push_back(line);
+        else if (!IsMarkerLine(line.text, start, version))
+            records.push_back({line.number, BehindMarker(line.text, start)});
+    }
+    return records;
+}
+
+void Loader::readViews(const Lines &lines) {
+    SplitLine f;
+    bool startup = false;
+    // Named views are packed into the slots from 6; slot 100 on belongs to the graphics windows. From 2.8 on
+    // the views' start line follows the settings' end line.
+    int slot = 6;
+    for (const FileLine &line : recordsAfter(lines, Shapes::ViewsStart, version_)) {
+        const std::string_view text = line.text;
         f.Split(text, version_);
         if (!f.Fits(Shapes::View, version_)) {
             viewsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::View.what));
@@ -399,16 +407,8 @@ void Loader::readViews(const Lines &lines) {
 
 void Loader::readLayers(const Lines &lines) {
     SplitLine f;
-    bool first = true;
-    for (const FileLine &line : lines) {
-        if (IsBlank(line.text))
-            continue;
-        std::string_view text = line.text;
-        if (std::exchange(first, false)) {
-            if (IsMarkerLine(text, Shapes::TagsStart, version_))
-                continue;
-            text = BehindMarker(text, Shapes::TagsStart);
-        }
+    for (const FileLine &line : recordsAfter(lines, Shapes::TagsStart, version_)) {
+        const std::string_view text = line.text;
         f.Split(text, version_);
         bool shown = false;
         bool whole = f.Fits(Shapes::Layer, version_);

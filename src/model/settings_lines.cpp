@@ -63,6 +63,19 @@ void readValues(VBArray<float> &table, int first, int count, const PlacedSetting
 
 } // namespace
 
+std::vector<LinePlace> SettingsPlaces(const LineShape &wallNames, const LineShape &wallValues,
+                                      const LineShape &resistanceNames, const LineShape &resistanceValues,
+                                      const LineShape &shockNames, const LineShape &shockValues,
+                                      const LineShape &settingsLine) {
+    return {{&wallNames, "the line of wall type names"},
+            {&wallValues, "the line of wall friction factors"},
+            {&resistanceNames, "the line of resistance type names"},
+            {&resistanceValues, "the line of resistance values"},
+            {&shockNames, "the line of shock type names"},
+            {&shockValues, "the line of shock lengths"},
+            {&settingsLine, "the settings line"}};
+}
+
 std::vector<PlacedSetting> PlaceSettingsLines(std::span<const LinePlace> places,
                                               std::span<const FileLine> lines, float version,
                                               std::vector<SplitLine> &split, LeftOutRecords &leftOut) {
@@ -152,13 +165,9 @@ void ReadPresetLines(std::span<const FileLine> lines, float version, LeftOutReco
 }
 
 void ReadSevenTabLines(std::span<const FileLine> lines, float version, LeftOutRecords &leftOut) {
-    const LinePlace places[] = {{&Shapes::PresetNames, "the line of wall type names"},
-                                {&Shapes::PresetValues, "the line of wall friction factors"},
-                                {&Shapes::PresetNames, "the line of resistance type names"},
-                                {&Shapes::PresetValues, "the line of resistance values"},
-                                {&Shapes::PresetNames, "the line of shock type names"},
-                                {&Shapes::PresetValues, "the line of shock lengths"},
-                                {&Shapes::OldSettingsLine, "the settings line"}};
+    const std::vector<LinePlace> places =
+        SettingsPlaces(Shapes::PresetNames, Shapes::PresetValues, Shapes::PresetNames, Shapes::PresetValues,
+                       Shapes::PresetNames, Shapes::PresetValues, Shapes::OldSettingsLine);
     std::vector<SplitLine> split;
     const std::vector<PlacedSetting> of = PlaceSettingsLines(places, lines, version, split, leftOut);
     readNames(WallTypeName, 0, 50, of[0]);
@@ -231,13 +240,9 @@ void ReadSevenTabLines(std::span<const FileLine> lines, float version, LeftOutRe
 }
 
 void ReadSettingsFileLines(std::span<const FileLine> lines, float version, LeftOutRecords &leftOut) {
-    const LinePlace places[] = {{&Shapes::FileNames11, "the line of wall type names"},
-                                {&Shapes::FileValues11, "the line of wall friction factors"},
-                                {&Shapes::FileNames40, "the line of resistance type names"},
-                                {&Shapes::FileValues40, "the line of resistance values"},
-                                {&Shapes::FileNames11, "the line of shock type names"},
-                                {&Shapes::FileValues11, "the line of shock lengths"},
-                                {&Shapes::FileSettingsLine, "the settings line"}};
+    const std::vector<LinePlace> places =
+        SettingsPlaces(Shapes::FileNames11, Shapes::FileValues11, Shapes::FileNames40, Shapes::FileValues40,
+                       Shapes::FileNames11, Shapes::FileValues11, Shapes::FileSettingsLine);
     std::vector<SplitLine> split;
     const std::vector<PlacedSetting> of = PlaceSettingsLines(places, lines, version, split, leftOut);
     readNames(WallTypeName, 0, 11, of[0]);

@@ -14,6 +14,14 @@ struct PlacedSetting {
     SplitLine *line = nullptr; // none where the place has no line that can be read
     bool whole = false;
 };
+// The places of the six preset lines and the settings line, in their order: the wall type names and
+// friction factors, the resistance type names and values, the shock type names and lengths, each of its
+// layout's shape.
+std::vector<LinePlace> SettingsPlaces(const LineShape &wallNames, const LineShape &wallValues,
+                                      const LineShape &resistanceNames, const LineShape &resistanceValues,
+                                      const LineShape &shockNames, const LineShape &shockValues,
+                                      const LineShape &settingsLine);
+
 // Places the non-blank lines of a settings layout (PlaceLines) and names in `leftOut` every line that holds
 // no place, every damaged line and every place without its line. The lines are split into `split`.
 std::vector<PlacedSetting> PlaceSettingsLines(std::span<const LinePlace> places,

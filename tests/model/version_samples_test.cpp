@@ -34,13 +34,9 @@ std::string table(const char *kind, int first, int last, const VBArray<std::stri
     return line + "\n";
 }
 
-// What a network file loaded to: what its version holds of the model.
-std::string networkLoaded(float v) {
+// The named fans with their curves.
+std::string fans() {
     std::ostringstream s;
-    s << "title " << NetworkTitle << '|' << AxisSignX << ' ' << AxisSignY << '|' << FileNote << '\n';
-    for (int l = 1; !IsUnusedLevel(l); ++l)
-        s << "level " << l << ' ' << LevelName(l) << '|' << LevelRange(l, 1) << ' ' << LevelRange(l, 2)
-          << '\n';
     for (int f = 1; f <= MaxFans; ++f)
         if (!FanName(f).empty()) {
             s << "fan " << f << ' ' << FanName(f) << '|' << g(FanDiameter(f));
@@ -49,6 +45,17 @@ std::string networkLoaded(float v) {
                   << FanCurveEfficiency(p, f) << '/' << g(FanCurvePressure(2, p, f));
             s << '\n';
         }
+    return s.str();
+}
+
+// What a network file loaded to: what its version holds of the model.
+std::string networkLoaded(float v) {
+    std::ostringstream s;
+    s << "title " << NetworkTitle << '|' << AxisSignX << ' ' << AxisSignY << '|' << FileNote << '\n';
+    for (int l = 1; !IsUnusedLevel(l); ++l)
+        s << "level " << l << ' ' << LevelName(l) << '|' << LevelRange(l, 1) << ' ' << LevelRange(l, 2)
+          << '\n';
+    s << fans();
     for (int t = 1; t <= MaxFloatingTexts; ++t)
         if (FloatingTextUsed(t))
             s << "text " << t << ' ' << FloatingTextString(t) << '|' << FloatingTextPosition(1, t) << ' '
@@ -93,14 +100,7 @@ std::string networkLoaded(float v) {
 
 std::string fansLoaded() {
     std::ostringstream s;
-    for (int f = 1; f <= MaxFans; ++f)
-        if (!FanName(f).empty()) {
-            s << "fan " << f << ' ' << FanName(f) << '|' << g(FanDiameter(f));
-            for (int p = 1; p <= 10; ++p)
-                s << ' ' << g(FanCurvePressure(1, p, f)) << '/' << g(FanCurveFlow(p, f)) << '/'
-                  << FanCurveEfficiency(p, f) << '/' << g(FanCurvePressure(2, p, f));
-            s << '\n';
-        }
+    s << fans();
     if (FileVersion > 1.0f)
         s << "revision " << FanDataRevision << '\n';
     return s.str();
