@@ -515,7 +515,7 @@ TEST_F(ReaderTable, LinesHeldByTheirPlaceCostOnlyWhatTheyHold) {
          name(blockNames, 0)},
         {"version 2.6 settings", sample("network2.6.sim"), "Defaults List for Network", 7, network, of(block),
          name(blockNames, 1), true},
-        {"version 2.0 settings", sample("network2.0.sim"), "Defaults List for Network", 29, network, entry,
+        {"version 1.6 settings", sample("network1.6.sim"), "Defaults List for Network", 29, network, entry,
          entryNamed, false, false, true},
         {"settings file", "clean.dat", nullptr, 9, settingsFile, of(withVersion), name(blockNames, 0)},
         {"station settings file", "clean.stations", nullptr, 50, stationsFile, station, nothing, false, true},

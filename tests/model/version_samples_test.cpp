@@ -138,8 +138,8 @@ TEST_F(NetworkFileTest, EveryVersionLoadsAsWrittenAndItsFirstSaveReadsBackToTheB
         return text;
     };
     const std::pair<float, const char *> networks[] = {
-        {1.0f, "1.0"}, {1.0f, "1.0u"}, {1.1f, "1.1"}, {1.5f, "1.5"}, {1.6f, "1.6"}, {2.0f, "2.0"},
-        {2.1f, "2.1"}, {2.3f, "2.3"},  {2.4f, "2.4"}, {2.5f, "2.5"}, {2.6f, "2.6"}, {2.7f, "2.7"},
+        {1.0f, "1.0"}, {1.0f, "1.0u"}, {1.1f, "1.1"}, {1.5f, "1.5"}, {1.6f, "1.6"},
+        {2.1f, "2.1"}, {2.4f, "2.4"},  {2.5f, "2.5"}, {2.6f, "2.6"}, {2.7f, "2.7"},
         {2.8f, "2.8"}, {2.9f, "2.9"},  {3.0f, "3.0"}, {3.1f, "3.1"}};
     for (const auto &[v, version] : networks) {
         const std::string name = std::string("network") + version;

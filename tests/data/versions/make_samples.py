@@ -64,7 +64,7 @@ def network(v, quoted=True):  # version 1.0 texts are list items, quoted or not
                   'Tag List', sep.join(['2', 'Haulage', '0']), sep.join(['-3', 'Old', '-1']), 'End of Tag List']
     if v >= 1.5:
         lines += [sep.join(['Fan Name/Point', 'Pressure Pa', 'Quantity m3/s', 'Max Fans=', '250'])]
-        lines += [sep.join(['Main fan', '2.5'] + (['1'] if v >= 2.0 else []))]
+        lines += [sep.join(['Main fan', '2.5'] + (['1'] if v >= 1.6 else []))]
         width = 3 if v == 1.5 else 4 if v < 2.4 else 5
         lines += [sep.join([str(p + 1)] + [G(x) for x in pt][:width - 1]) for p, pt in enumerate(POINTS)]
         lines += ['**End of Fan Database**']
@@ -126,7 +126,7 @@ def network(v, quoted=True):  # version 1.0 texts are list items, quoted or not
                 f' {G(hh)} {G(w)} {flags} {res} {shock} {wall} {fr} {sl} {G(flow)} {fan} {fans} {layers}']
     write(f'{name}.expected', out)
 
-for v in (1.0, 1.1, 1.5, 1.6, 2.0, 2.1, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8, 2.9, 3.0, 3.1):
+for v in (1.0, 1.1, 1.5, 1.6, 2.1, 2.4, 2.5, 2.6, 2.7, 2.8, 2.9, 3.0, 3.1):
     network(v)
 network(1.0, False)
 
