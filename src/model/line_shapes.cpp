@@ -218,6 +218,12 @@ bool requiredIn(const FieldShape &field, float version) {
     return version >= field.since;
 }
 
+// A shape any line of its field count fits: every field holds any text.
+bool loose(const LineShape &shape) {
+    return std::all_of(shape.fields.begin(), shape.fields.end(),
+                       [](const FieldShape &f) { return f.holds == Holds::Text; });
+}
+
 } // namespace
 
 const LineShape Shapes::FanFileHeader{"version line (the version and the revision)", FanFileHeaderFields};
@@ -349,8 +355,7 @@ int SplitLine::FirstMisfit(const LineShape &shape, float version) {
             return n;
     // A line any text fits (names) holds no field beyond the separator its writer put behind the last: one
     // more is a line run on into it.
-    if (count_ > size + 1 && std::all_of(shape.fields.begin(), shape.fields.end(),
-                                         [](const FieldShape &f) { return f.holds == Holds::Text; }))
+    if (count_ > size + 1 && loose(shape))
         return size + 2;
     return beyond_ ? MaxFields : 0;
 }
@@ -395,16 +400,6 @@ std::string_view BehindMarker(std::string_view line, const LineShape &shape) {
                ? line.substr(marker.size())
                : line;
 }
-
-namespace {
-
-// A shape any line of its field count fits: every field holds any text.
-bool loose(const LineShape &shape) {
-    return std::all_of(shape.fields.begin(), shape.fields.end(),
-                       [](const FieldShape &f) { return f.holds == Holds::Text; });
-}
-
-} // namespace
 
 PlacedLines PlaceLines(std::span<const LinePlace> places, std::vector<SplitLine> &lines, float version) {
     const std::size_t n = lines.size(), m = places.size();
