@@ -154,13 +154,7 @@ void LoadRemotes() {
     // (two lines run together) takes both places.
     LeftOutRecords leftOut("the station settings file");
     try {
-        std::vector<std::string> lines;
-        {
-            TextFileReader in(settingsPath());
-            std::string line;
-            while (in.ReadLine(line))
-                lines.push_back(std::move(line));
-        }
+        const std::vector<std::string> lines = ReadTextLines(settingsPath());
         std::size_t held = lines.size();
         while (held > 0 && IsBlank(lines[held - 1]))
             --held;

@@ -122,12 +122,7 @@ struct FanFileLines {
 // whatever stands before it. Where there is none, the file is read as the current version, and said.
 FanFileLines readFanFileLines(const std::string &path, LeftOutRecords &leftOut) {
     FanFileLines file;
-    {
-        TextFileReader in(path);
-        std::string line;
-        while (in.ReadLine(line))
-            file.text.push_back(std::move(line));
-    }
+    file.text = ReadTextLines(path);
     std::size_t header = file.text.size();
     for (std::size_t i = 0; i < file.text.size(); ++i) {
         const std::string_view line = file.text[i];

@@ -192,13 +192,7 @@ float versionOfLayout(std::span<const FileLine> lines) {
 void readDefaultsFile() {
     LeftOutRecords leftOut("the settings file");
     try {
-        std::vector<std::string> text;
-        {
-            TextFileReader in(defaultsPath());
-            std::string line;
-            while (in.ReadLine(line))
-                text.push_back(line);
-        }
+        const std::vector<std::string> text = ReadTextLines(defaultsPath());
         std::vector<FileLine> lines;
         for (std::size_t i = 0; i < text.size(); ++i)
             lines.push_back({static_cast<int>(i) + 1, text[i]});

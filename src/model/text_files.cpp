@@ -583,6 +583,15 @@ std::string TextFileReader::LineInput() {
     return line;
 }
 
+std::vector<std::string> ReadTextLines(const std::string &path) {
+    TextFileReader in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.ReadLine(line))
+        lines.push_back(std::move(line));
+    return lines;
+}
+
 // ---- Writer ----
 
 TextFileWriter::TextFileWriter(const std::string &path) : path_(path) {

@@ -12,6 +12,7 @@ class QFile;
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Takes the version and the writer's decimal separator from a file's first line. The line's second
 // character becomes the local separator. Sets SeparatorConvert and FileDecimalSeparator.
@@ -137,6 +138,9 @@ private:
     int linesRead_ = 0;
     std::unique_ptr<QFile> file_;
 };
+
+// Every line of a text file, as TextFileReader reads them; VBError as it opens the file.
+std::vector<std::string> ReadTextLines(const std::string &path);
 
 // Writes a text file whose lines end in CR LF. Output is collected and written by Close (or the
 // destructor); without a path it stays in memory for Text().
