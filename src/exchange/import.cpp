@@ -77,7 +77,8 @@ int fanNumber(double number) {
 }
 
 // The TXT exchange file: a heading, then one airway per line. The heading is the first line unless a row
-// of the table stands there; a line in its place that holds numbers where a row does is a damaged row.
+// of the table stands there; a line in its place that holds numbers where a row does, or more fields than a
+// row, is damaged.
 // Blank lines are passed over, and lines without a row's whole shape are left out and their line numbers
 // collected. The "Airway No" column is not read: the new airways are numbered on from the program's counter.
 void readText(const std::string &path, ImportReading &reading, std::vector<int> &skipped) {
@@ -87,9 +88,7 @@ void readText(const std::string &path, ImportReading &reading, std::vector<int> 
     }
     SplitLine f(line, 2.6f);
     bool row = !IsBlank(line) && f.Fits(Shapes::TextRow, 2.6f);
-    bool heading = !row;
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15})
-        heading = heading && (f.Form(n) & (Holds::Number | LeadingField)) == 0;
+    const bool heading = !row && f.Fits(Shapes::TextHeading, 2.6f);
     if (!row && !heading && !IsBlank(line))
         skipped.push_back(in.LinesRead());
     // The columns after the table are read only where the heading names them as the program writes them.

@@ -44,6 +44,12 @@ void stopInput() {
     RealtimeInputOn = 0;
 }
 
+// Whether station s's first channel sets the flow of its airways.
+bool setsFlow(int s) {
+    const StationFlow kind = StationFlowKind(s);
+    return kind == StationFlow::Quantity || kind == StationFlow::Velocity || kind == StationFlow::Pressure;
+}
+
 // One station's line. A station number outside the table has no slot: its line is skipped. A line without a
 // station line's whole shape (cut short, joined with the next) or with a reading that is not a number ("ERR",
 // as a failed sensor sends) leaves the station as it was, since the line is the station's one record and a 0
@@ -77,12 +83,18 @@ std::string storeStationLine() {
                    : station + " sent a line (" + quoted + ") that is no " + Shapes::StationLine.what +
                          ": its last readings are kept.";
     for (int c = 1; c <= StationChannels; ++c) {
-        if (!HoldsNoNumber(f(c + 3)))
+        // A blank reading reads as 0, except where it would set the flow of the station's airways: there it
+        // is no reading, as a sensor's word is none.
+        const bool blank = IsBlank(f(c + 3));
+        if (!HoldsNoNumber(f(c + 3)) && !(blank && c == 1 && setsFlow(s)))
             continue;
         if (std::exchange(StationReadingRefused[static_cast<size_t>(s)], true))
             return {};
-        return station + " sent \"" + Trim(std::string(f(c + 3))) + "\" for channel " + std::to_string(c) +
-               ", which is not a number: its last readings are kept.";
+        return station +
+               (blank ? " sent no reading for channel " + std::to_string(c)
+                      : " sent \"" + Trim(std::string(f(c + 3))) + "\" for channel " + std::to_string(c) +
+                            ", which is not a number") +
+               ": its last readings are kept.";
     }
     StationReadingRefused[static_cast<size_t>(s)] = false;
     StationFileText(s, 2) = std::string(f(3));
@@ -174,20 +186,42 @@ void RemoteRoutine() {
     std::string refused;
     try {
         TextFileReader in(RealtimePath(RealtimeInputFile));
-        // The heading and separator lines carry nothing the program uses.
-        in.LineInput();
-        in.LineInput();
-        do {
-            CurrentLine = in.LineInput();
+        // The heading and its rule carry nothing the program uses. They are the lines before the first
+        // station's: a heading holds no number at its start, the rule is dashes (once cut in two, two lines
+        // of them); after the rule every other line is a station's, the first of which may run on into it.
+        enum { Heading, Ruled, Stations } part = Heading;
+        int stations = 0;
+        SplitLine f;
+        while (in.ReadLine(CurrentLine)) {
+            if (IsBlank(CurrentLine))
+                continue;
+            if (part != Stations) {
+                f.Split(CurrentLine, ReadingsVersion);
+                if (f.Fits(Shapes::ReadingsRule, ReadingsVersion)) {
+                    part = Ruled;
+                    continue;
+                }
+                if (part == Heading && f.Fits(Shapes::ReadingsHeading, ReadingsVersion) &&
+                    CurrentLine.find_first_not_of("-=") == 0)
+                    continue;
+                part = Stations;
+                const std::size_t dashes = CurrentLine.find_first_not_of("-=");
+                if (dashes > 0 && SplitLine(std::string_view(CurrentLine).substr(dashes), ReadingsVersion)
+                                      .Fits(Shapes::StationLine, ReadingsVersion))
+                    CurrentLine.erase(0, dashes);
+            }
             SplitFields(ReadingsVersion, CurrentLine, LineFields);
             // A last line that stops short of its eight fields is still being written: its missing
             // readings would read as 0 and unfix the airways its station sets.
             if (!in.LineEnded() && LineFieldCount < 8)
                 break;
+            ++stations;
             const std::string said = storeStationLine();
             if (!said.empty())
                 refused += (refused.empty() ? "" : "\r\n") + said;
-        } while (!in.AtEnd());
+        }
+        if (stations == 0)
+            throw VBError(VBErr::InputPastEnd, "no station line");
     } catch (const VBError &) {
         stopInput();
         return;

@@ -1,15 +1,18 @@
 #include "exchange/remotes.h"
 
 #include "model/Gustrom1.h"
+#include "model/left_out.h"
+#include "model/line_shapes.h"
 #include "model/safe_file.h"
 #include "model/text_files.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellHooks.h"
-#include "platform/VBError.h"
 #include "platform/Text1252.h"
+#include "platform/VBError.h"
 #include "platform/VBMath.h"
 
 #include <QDir>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -145,13 +148,76 @@ std::string RealtimePath(const std::string &path) {
 }
 
 void LoadRemotes() {
+    // A station is its line's place in the file, which holds one line for each of the fifty. Beyond the
+    // fifty, blank lines and then lines that repeat the one before them are no stations; a line in its place
+    // that is blank or damaged leaves its station as it was, named, and one that holds two stations' fields
+    // (two lines run together) takes both places.
+    LeftOutRecords leftOut("the station settings file");
     try {
-        TextFileReader in(settingsPath());
-        for (int s = 1; s <= MaxStations && !in.AtEnd(); ++s) {
-            CurrentLine = in.LineInput();
-            if (CurrentLine.empty())
-                break;
-            store(s, parseLine(CurrentLine));
+        const std::vector<std::string> lines = ReadTextLines(settingsPath());
+        std::size_t held = lines.size();
+        while (held > 0 && IsBlank(lines[held - 1]))
+            --held;
+        std::size_t extra = held > MaxStations ? held - MaxStations : 0;
+        std::vector<std::size_t> places;
+        for (std::size_t i = 0; i < held; ++i)
+            if (extra > 0 && IsBlank(lines[i]))
+                --extra;
+            else
+                places.push_back(i);
+        SplitLine f;
+        // Still beyond the fifty, the last damaged lines are a damaged line's pieces: they hold no place.
+        std::vector<bool> dropped(lines.size());
+        for (std::size_t k = places.size(); k-- > 0 && extra > 0 && places.size() > MaxStations;) {
+            f.Split(lines[places[k]], TabVersion);
+            if (!f.Fits(Shapes::StationSettings, TabVersion) &&
+                (k == 0 || lines[places[k]] != lines[places[k - 1]])) {
+                dropped[places[k]] = true;
+                --extra;
+                leftOut.Line(static_cast<int>(places[k]) + 1, lines[places[k]],
+                             "it is no " + std::string(Shapes::StationSettings.what));
+            }
+        }
+        int s = 0;
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            const std::size_t i = places[k];
+            const int number = static_cast<int>(i) + 1;
+            if (dropped[i])
+                continue;
+            CurrentLine = lines[i];
+            if (extra > 0 && k > 0 && CurrentLine == lines[places[k - 1]]) {
+                --extra;
+                leftOut.Line(number, CurrentLine, "it repeats the line before it");
+                continue;
+            }
+            if (s == MaxStations) {
+                leftOut.Line(number, CurrentLine, "the fifty stations stand before it");
+                continue;
+            }
+            ++s;
+            const std::string station = "station " + std::to_string(s) + " keeps the settings it had";
+            f.Split(CurrentLine, TabVersion);
+            if (IsBlank(CurrentLine)) {
+                leftOut.Line(number, CurrentLine, "it is blank, and " + station);
+                continue;
+            }
+            if (!f.Fits(Shapes::StationSettings, TabVersion)) {
+                const int fields = static_cast<int>(Shapes::StationSettings.fields.size());
+                const int held = std::max(1, (f.Count() + fields / 2) / fields);
+                s += held - 1;
+                leftOut.Line(number, CurrentLine,
+                             "it is no " + std::string(Shapes::StationSettings.what) + ", and " +
+                                 (held == 1 ? station
+                                            : "stations " + std::to_string(s - held + 1) + " to " +
+                                                  std::to_string(s) + " keep the settings they had"));
+                continue;
+            }
+            try {
+                store(s, parseLine(CurrentLine));
+            } catch (const VBError &) {
+                leftOut.Line(number, CurrentLine,
+                             "its polling seconds lie beyond what a timer can hold, and " + station);
+            }
         }
     } catch (const VBError &e) {
         if (e.number == VBErr::FileNotFound) {
@@ -161,6 +227,8 @@ void LoadRemotes() {
             VB::MsgBox("Error reading remote file");
         }
     }
+    if (!leftOut.Empty())
+        VB::MsgBox(leftOut.Text(), VB::vbExclamation);
     // The timers follow the settings as they now stand, which are always valid intervals.
     Shell().SetRealtimeTimerInterval(1, TimerIntervalOf(InputInterval).value_or(0));
     Shell().SetRealtimeTimerInterval(2, TimerIntervalOf(OutputInterval).value_or(0));

@@ -55,3 +55,10 @@ std::string CommaValueReader::Text() {
 double CommaValueReader::Number() {
     return LenientValue(Text());
 }
+
+double CommaValueReader::StrictNumber() {
+    const std::string value = Text();
+    if (HoldsNoNumber(value))
+        throw VBError(VBErr::TypeMismatch, "type mismatch");
+    return LenientValue(value);
+}

@@ -14,6 +14,11 @@ public:
     std::string Text();
     // The next value as a number (leading number, "." as decimal mark; other text gives 0).
     double Number();
+    // The next value as a number where one must stand: VBError 13 when the value holds text and no number.
+    double StrictNumber();
+    // The line the value read last stands on (from 1) and its text.
+    int Line() const { return in_.LinesRead(); }
+    const std::string &LineText() const { return line_; }
 
 private:
     TextFileReader &in_;

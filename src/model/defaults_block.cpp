@@ -1,6 +1,7 @@
 #include "model/defaults_block.h"
 
 #include "model/Gustrom1.h"
+#include "model/settings_lines.h"
 #include "model/units.h"
 #include "model/value_rules.h"
 #include "platform/ShellHooks.h"
@@ -10,6 +11,7 @@
 #include "platform/VBMath.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <functional>
 #include <vector>
@@ -26,14 +28,9 @@ struct SettingField {
     std::function<void(const std::string &)> read;
 };
 
-std::string cleanText(std::string text) {
-    ReplaceControlCharacters(text);
-    return text;
-}
-
 SettingField text(std::string &v) {
-    return {[&v](TextFileWriter &o) { o.Print(cleanText(v)); },
-            [&v](const std::string &f) { v = cleanText(f); }};
+    return {[&v](TextFileWriter &o) { o.Print(WithoutControlCharacters(v)); },
+            [&v](const std::string &f) { v = WithoutControlCharacters(f); }};
 }
 
 SettingField strictInteger(int &v) {
@@ -124,8 +121,9 @@ const std::vector<SettingField> &settingsLine() {
         f.push_back(boolean(PropertyInheritance));
         for (int k = 1; k <= 4; ++k) {
             std::string &name = FontName(k);
-            f.push_back({[&name](TextFileWriter &o) { o.Print(cleanText(name)); },
-                         [&name](const std::string &field) { name = cleanText(Trim(field)); }});
+            f.push_back(
+                {[&name](TextFileWriter &o) { o.Print(WithoutControlCharacters(name)); },
+                 [&name](const std::string &field) { name = WithoutControlCharacters(Trim(field)); }});
             f.push_back(lenientInteger(FontBold(k)));
             f.push_back(lenientInteger(FontSize(k)));
         }
@@ -174,7 +172,7 @@ const std::vector<SettingField> &settingsLine() {
 
 void writeNames(TextFileWriter &out, const VBArray<std::string> &names) {
     for (int i = 0; i < PresetCount; ++i) {
-        out.Print(cleanText(names(i)));
+        out.Print(WithoutControlCharacters(names(i)));
         out.Tab();
     }
     out.EndLine();
@@ -231,73 +229,94 @@ void NoteNetworkDefaultsChange(const std::string &before) {
         NetworkSaved = 0;
 }
 
-void ReadSettingsBlock(TextFileReader &in) {
-    // The block carries its own version; either decimal mark reads.
-    if (CurrentLine.size() >= 2)
-        CurrentLine[1] = VB::LocaleDecimalSeparator();
-    skippingErrors(
-        [] { FileVersion = StrictSingle(StrictValue(std::string_view(CurrentLine).substr(0, 3))); });
+void HoldSettingsAsSaved() {
+    // The block itself, written and read back: the one writer and the one reader decide the form.
+    const float version = FileVersion;
+    const std::string block = NetworkDefaultsText();
+    std::vector<FileLine> lines;
+    std::size_t pos = 0;
+    bool ended = false;
+    std::string_view line;
+    while (NextTextLine(block, pos, line, ended))
+        lines.push_back({static_cast<int>(lines.size()) + 1, line});
+    LeftOutRecords unsaid("the settings");
+    ReadSettingsBlock(lines, 3.1f, unsaid);
+    FileVersion = version;
+}
 
-    // A block cut short keeps every setting it does not reach.
-    auto nextLine = [&in]() {
-        if (!in.ReadLine(CurrentLine))
-            return false;
-        SplitFields(FileVersion, CurrentLine, LineFields);
-        return true;
-    };
-    auto readBlock = [&]() {
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            WallTypeName(i) = cleanText(LineFields(i + 1));
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] {
-                const std::string &f = LineFields(i + 1);
-                float factor = f.empty() ? 0.0f : StrictSingle(StrictValue(f));
-                // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
-                if (FileVersion < 2.4f)
-                    factor = StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")));
-                WallTypeFactor(i) = factor;
-            });
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i) {
-            const std::string &f = LineFields(i + 1);
-            ResistanceTypeName(i) = f.empty() ? std::string("undefined") : cleanText(f);
+void ReadSettingsBlock(std::span<const FileLine> lines, float fileVersion, LeftOutRecords &leftOut) {
+    // The block carries its own version, which decides how its lines split; either decimal mark reads.
+    FileVersion = fileVersion;
+    for (const FileLine &line : lines)
+        if (!IsBlank(line.text)) {
+            if (SplitLine(line.text, 3.0f).Fits(Shapes::SettingsVersion, 3.0f))
+                FileVersion = *VersionOf(TrimBlanks(line.text));
+            break;
         }
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] { ResistanceTypeValue(i) = StrictSingle(StrictValue(LineFields(i + 1))); });
-        if (ResistanceTypeValue(1) >= 100000)
-            ResistanceTypeValue(1) = static_cast<float>(BulkheadResistance);
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            ShockTypeName(i) = cleanText(LineFields(i + 1));
-
-        if (!nextLine())
-            return;
-        for (int i = 0; i < PresetCount; ++i)
-            skippingErrors([i] {
-                const std::string &f = LineFields(i + 1);
-                ShockTypeLength(i) = f.empty() ? 0.0f : StrictSingle(StrictValue(f));
-            });
-
-        if (!nextLine())
-            return;
-        const auto &fields = settingsLine();
-        for (int n = 1; n <= SettingsFields; ++n)
-            skippingErrors([&fields, n] { fields[static_cast<std::size_t>(n - 1)].read(LineFields(n)); });
-
-        if (!in.AtEnd())
-            CurrentLine = in.LineInput();
+    std::vector<LinePlace> places =
+        SettingsPlaces(Shapes::PresetNames, Shapes::PresetValues, Shapes::PresetNames, Shapes::PresetValues,
+                       Shapes::PresetNames, Shapes::PresetValues, Shapes::SettingsLine);
+    places.insert(places.begin(), {&Shapes::SettingsVersion, "the version line of the settings"});
+    places.push_back({&Shapes::SettingsEnd, "the end of the settings (\"**End of Network Defaults**\")"});
+    // The settings line run on into the end line: both stand whole, each its own line.
+    std::vector<FileLine> own;
+    for (const FileLine &line : lines) {
+        if (!RunsIntoMarker(line.text, Shapes::SettingsEnd, FileVersion)) {
+            own.push_back(line);
+            continue;
+        }
+        const std::size_t end = line.text.rfind(Shapes::SettingsEnd.fields[0].name);
+        own.push_back({line.number, line.text.substr(0, end)});
+        own.push_back({line.number, line.text.substr(end)});
+    }
+    std::vector<SplitLine> split;
+    const std::vector<PlacedSetting> placed = PlaceSettingsLines(places, own, FileVersion, split, leftOut);
+    // A line that is not there keeps every setting it holds; a field that does not convert keeps its own.
+    // Names come from whole lines only; a line of numbers is read in every field that holds one.
+    std::vector<SplitLine *> of(places.size());
+    for (std::size_t j = 0; j < of.size(); ++j)
+        if (placed[j].whole || places[j].shape == &Shapes::PresetValues)
+            of[j] = placed[j].line;
+    const auto field = [](SplitLine *f, int n) { return std::string((*f)(n)); };
+    auto readBlock = [&]() {
+        if (SplitLine *f = of[1])
+            for (int i = 0; i < PresetCount; ++i)
+                WallTypeName(i) = WithoutControlCharacters(field(f, i + 1));
+        // A blank factor or length reads as 0; a field that is no number keeps its value.
+        const auto values = [&field](SplitLine *f, VBArray<float> &table, auto convert) {
+            if (f != nullptr)
+                for (int i = 0; i < PresetCount; ++i)
+                    skippingErrors([&, i] {
+                        const std::string v = field(f, i + 1);
+                        table(i) = IsBlank(v) ? 0.0f : convert(StrictSingle(StrictValue(v)));
+                    });
+        };
+        values(of[2], WallTypeFactor, [](float factor) {
+            // Blocks before 2.4 held the friction factor for a density of 1.2 kg/m³.
+            return FileVersion < 2.4f ? StrictSingle(StrictValue(FormatPattern(factor / 1.2, "0.0000")))
+                                      : factor;
+        });
+        if (SplitLine *f = of[3])
+            for (int i = 0; i < PresetCount; ++i) {
+                const std::string v = field(f, i + 1);
+                ResistanceTypeName(i) = v.empty() ? std::string("undefined") : WithoutControlCharacters(v);
+            }
+        if (SplitLine *f = of[4]) {
+            for (int i = 0; i < PresetCount; ++i)
+                skippingErrors(
+                    [&, i] { ResistanceTypeValue(i) = StrictSingle(StrictValue(field(f, i + 1))); });
+            if (ResistanceTypeValue(1) >= 100000)
+                ResistanceTypeValue(1) = static_cast<float>(BulkheadResistance);
+        }
+        if (SplitLine *f = of[5])
+            for (int i = 0; i < PresetCount; ++i)
+                ShockTypeName(i) = WithoutControlCharacters(field(f, i + 1));
+        values(of[6], ShockTypeLength, [](float length) { return length; });
+        if (SplitLine *f = of[7]) {
+            const auto &fields = settingsLine();
+            for (int n = 1; n <= SettingsFields; ++n)
+                skippingErrors([&, n] { fields[static_cast<std::size_t>(n - 1)].read(field(f, n)); });
+        }
     };
     readBlock();
     HoldSettingsInRange();

@@ -46,10 +46,11 @@ struct ListFans {
 
 ListFans listFans(TextFileReader &in, LeftOutRecords &leftOut) {
     const std::vector<ListItem> items = ReadListItems(in);
+    const bool quoted = QuotesTexts(items);
     ListFans read;
     for (std::size_t pos = 0; pos < items.size();) {
         if (const std::optional<std::size_t> length =
-                ListRecordAt(items, pos, Shapes::ListFan, {&Shapes::ListFan})) {
+                ListRecordAt(items, pos, Shapes::ListFan, {&Shapes::ListFan}, quoted)) {
             FanRecord fan;
             fan.number = ++read.count;
             fan.name = Trim(items[pos].text);
@@ -63,10 +64,11 @@ ListFans listFans(TextFileReader &in, LeftOutRecords &leftOut) {
             pos += *length;
             continue;
         }
-        const std::size_t next = NextListRecord(items, pos + 1, {&Shapes::ListFan}, {&Shapes::ListFan});
+        const std::size_t next =
+            NextListRecord(items, pos + 1, {&Shapes::ListFan}, {&Shapes::ListFan}, quoted);
         // A fan is 21 items: a stretch that is not holds as many fans as its items come nearest to, and one
         // the file ends inside.
-        const bool ends = next == items.size() && items[pos].form == QuotedField;
+        const bool ends = next == items.size() && (items[pos].form == QuotedField || !quoted);
         const int lost =
             std::max(static_cast<int>(std::lround(static_cast<double>(next - pos) / 21)), ends ? 1 : 0);
         const std::string why = ends && lost == 1 ? "the file ends inside it"
@@ -77,7 +79,7 @@ ListFans listFans(TextFileReader &in, LeftOutRecords &leftOut) {
         // The names the stretch holds name its fans in turn.
         std::vector<std::string> names;
         for (std::size_t i = pos; i < next; ++i)
-            if (items[i].form == QuotedField)
+            if (items[i].form == QuotedField || (!quoted && items[i].form == WordField))
                 names.push_back(Trim(items[i].text));
         for (int k = 0; k < lost; ++k) {
             FanRecord fan;
@@ -107,37 +109,76 @@ void readCommaFans(TextFileReader &in, LeftOutRecords &leftOut) {
     }
 }
 
-// The lines of a file's fans, after the two heading lines; a heading is in its place unless a fan's line
-// stands there instead. `capacity` is what the first heading notes, 0 when it notes nothing or is damaged.
-std::vector<NumberedLine> fanLines(TextFileReader &in, float version, int &capacity) {
-    std::vector<NumberedLine> lines;
-    std::string line;
+// A fan database file's lines and the version its version line gives.
+struct FanFileLines {
+    std::vector<std::string> text;
+    std::vector<FileLine> lines; // every line but the version line
+    float version = 0;
+    std::string header;       // the version line; empty where it is missing
+    std::size_t headerAt = 0; // its index among the lines (the count of lines where it is missing)
+};
+
+// Reads the file's lines and finds its version line: the first line of its shape before the fans' lines,
+// whatever stands before it. Where there is none, the file is read as the current version, and said.
+FanFileLines readFanFileLines(const std::string &path, LeftOutRecords &leftOut) {
+    FanFileLines file;
+    file.text = ReadTextLines(path);
+    std::size_t header = file.text.size();
+    for (std::size_t i = 0; i < file.text.size(); ++i) {
+        const std::string_view line = file.text[i];
+        if (const std::optional<float> v = VersionOf(TrimBlanks(line))) {
+            if (SplitLine(TrimBlanks(line), *v).Fits(Shapes::FanFileHeader, *v)) {
+                header = i;
+                file.version = *v;
+                break;
+            }
+        }
+        if (IsFanSectionRecord(line, FanFileFans, FanFileVersion))
+            break;
+    }
+    file.headerAt = header;
+    if (header == file.text.size()) {
+        file.version = FanFileVersion;
+        leftOut.Missing("The version line");
+    } else {
+        file.header = file.text[header];
+    }
+    for (std::size_t i = 0; i < file.text.size(); ++i)
+        if (i != header)
+            file.lines.push_back({static_cast<int>(i) + 1, file.text[i]});
+    return file;
+}
+
+// The lines of a file's fans, after the two heading lines. Before the first fan's line, a line of a
+// heading's shape is a heading, and one that begins as a heading does is a heading cut short; any other is
+// left for the fans' reader to name. `capacity` is what the first heading notes, 0 when it notes nothing.
+std::vector<FileLine> fanLines(const std::vector<FileLine> &all, float version, int &capacity) {
+    std::vector<FileLine> lines;
     capacity = 0;
     SplitLine f;
-    for (int heading = 1; heading <= 2 && in.ReadLine(line);) {
-        if (IsBlank(line))
+    std::size_t i = 0;
+    for (; i < all.size() && !IsFanSectionRecord(all[i].text, FanFileFans, version); ++i) {
+        const FileLine &line = all[i];
+        if (IsBlank(line.text))
             continue;
-        if (IsFanSectionRecord(line, FanFileFans, version)) {
-            lines.push_back({in.LinesRead(), line});
-            break;
-        }
-        f.Split(line, version);
-        if (heading == 1 && f.Fits(Shapes::FanFileHeading, version))
+        f.Split(line.text, version);
+        if (f.Fits(Shapes::FanFileHeading, version))
             capacity = LenientInteger(f.Value(4));
-        // The second heading in the first one's place: the first is missing.
-        heading += heading == 1 && f.Fits(Shapes::FanFilePointHeading, version) ? 2 : 1;
+        else if (!f.Fits(Shapes::FanFilePointHeading, version) &&
+                 TrimBlanks(f(1)) != Shapes::FanFileHeading.fields[0].name &&
+                 TrimBlanks(f(1)) != Shapes::FanFilePointHeading.fields[0].name)
+            lines.push_back(line);
     }
-    while (in.ReadLine(line))
-        lines.push_back({in.LinesRead(), line});
+    lines.insert(lines.end(), all.begin() + static_cast<long>(i), all.end());
     return lines;
 }
 
-void readTabFans(TextFileReader &in, float version, LeftOutRecords &leftOut) {
+void readTabFans(const FanFileLines &file, LeftOutRecords &leftOut) {
     for (int f = 1; f <= MaxFans; ++f)
         EmptyFan(f);
     int capacity = 0;
-    const std::vector<NumberedLine> lines = fanLines(in, version, capacity);
-    const FanSection section = ReadFanSection(lines, FanFileFans, version, leftOut);
+    const FanSection section =
+        ReadFanSection(fanLines(file.lines, file.version, capacity), FanFileFans, file.version, leftOut);
     // A heading that cannot be read notes no capacity: the fans read give it.
     const int needed = FanCapacityFor(capacity, section.highest);
     if (needed > MaxFans) {
@@ -156,20 +197,29 @@ void readTabFans(TextFileReader &in, float version, LeftOutRecords &leftOut) {
     }
 }
 
+// The lines of a version 1.0 file as list items read them, its version line left blank so that every item
+// keeps the number of its line.
+TextFileReader listText(const FanFileLines &file) {
+    std::string text;
+    for (std::size_t i = 0; i < file.text.size(); ++i)
+        (text += i == file.headerAt ? std::string() : file.text[i]) += "\r\n";
+    return TextFileReader::FromText(std::move(text));
+}
+
 // The fans a file holds, whole or not, as the reader finds them.
 int fansInFile(const std::string &path) {
     int count = 0;
     try {
-        TextFileReader in(path);
-        std::string line = in.LineInput();
-        float version = 0;
-        ReadVersion(line, version);
         LeftOutRecords unsaid("the fan database");
-        if (version == 1.0f) {
+        const FanFileLines file = readFanFileLines(path, unsaid);
+        if (file.version == 1.0f) {
+            TextFileReader in = listText(file);
             count = listFans(in, unsaid).count;
-        } else if (version >= 1.5f) {
+        } else if (file.version >= 1.5f) {
             int capacity = 0;
-            count = ReadFanSection(fanLines(in, version, capacity), FanFileFans, version, unsaid).fanLines;
+            count = ReadFanSection(fanLines(file.lines, file.version, capacity), FanFileFans, file.version,
+                                   unsaid)
+                        .fanLines;
         }
     } catch (const VBError &) {
     }
@@ -197,18 +247,22 @@ void LoadFanData() {
     FileVersion = 0;
     LeftOutRecords leftOut("the fan database");
     try {
-        TextFileReader in(fanFilePath());
-        std::string header = in.LineInput();
-        float version = 0;
-        ReadVersion(header, version);
-        FileVersion = version;
-        SplitFields(version, header, LineFields);
-        if (!LineFields(2).empty())
-            FanDataRevision = LenientLong(LenientValue(LineFields(2)));
-        if (version == 1.0f)
+        const FanFileLines file = readFanFileLines(fanFilePath(), leftOut);
+        FileVersion = file.version;
+        if (!file.header.empty()) {
+            std::string header(TrimBlanks(file.header));
+            float version = 0;
+            ReadVersion(header, version);
+            SplitFields(version, header, LineFields);
+            if (!LineFields(2).empty())
+                FanDataRevision = LenientLong(LenientValue(LineFields(2)));
+        }
+        if (file.version == 1.0f) {
+            TextFileReader in = listText(file);
             readCommaFans(in, leftOut);
-        else if (version >= 1.5f)
-            readTabFans(in, version, leftOut);
+        } else if (file.version >= 1.5f) {
+            readTabFans(file, leftOut);
+        }
     } catch (const VBError &e) {
         const std::string text =
             FileErrorText(e.number, "Can't find FAN DATABASE",

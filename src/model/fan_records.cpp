@@ -13,34 +13,32 @@
 
 namespace {
 
-enum class Kind { Fan, Point, None };
-
-// A non-blank line of a fan section and what its shape makes it.
+// A non-blank line of a fan section and what its shapes make it.
 struct Classified {
-    const NumberedLine *line = nullptr;
-    Kind kind = Kind::None;
-    FanRecord fan;       // a fan line's number, name and diameter
-    int point = 0;       // a curve point's number, 1 .. 10
-    FanFilePoint values; // and its values
+    const FileLine *line = nullptr;
+    bool fan = false;    // it has a fan line's whole shape
+    int point = 0;       // it has a curve point's whole shape: the point's number, 1 .. 10; else 0
+    FanRecord record;    // a fan line's number, name and diameter
+    FanFilePoint values; // a curve point's values
+    int fields = 0;      // the fields it holds, at most a point line's
 };
 
-Classified classify(const NumberedLine &l, const FanSectionFormat &format, float version, SplitLine &f) {
+Classified classify(const FileLine &l, const FanSectionFormat &format, float version, SplitLine &f) {
     Classified c;
     c.line = &l;
     f.Split(l.text, version);
-    const bool fan = f.Fits(format.fanLine, version);
+    c.fan = f.Fits(format.fanLine, version);
+    c.fields = std::min(f.Count(), static_cast<int>(format.pointLine.fields.size()));
     const double point = f.Value(1);
-    const bool curvePoint = f.Fits(format.pointLine, version) && point >= 1 && point <= 10;
-    // A fan line has three fields and a point line five (four in files before 2.4): only a point line of an
-    // older file, its efficiency and total blank, has a fan line's shape too, and it is a point.
-    c.kind = curvePoint ? Kind::Point : fan ? Kind::Fan : Kind::None;
-    if (c.kind == Kind::Fan) {
-        c.fan.number = LenientInteger(f.Value(format.number));
-        c.fan.name = Trim(std::string(f(format.name)));
-        c.fan.diameter = f.Value(format.diameter);
-    } else if (c.kind == Kind::Point) {
+    if (f.Fits(format.pointLine, version) && point >= 1 && point <= 10) {
         c.point = static_cast<int>(point);
         c.values = {f.Value(2), f.Value(5), f.Value(3), VB::RoundHalfEven(f.Value(4))};
+    }
+    if (c.fan) {
+        c.record.number = LenientInteger(f.Value(format.number));
+        c.record.name = Trim(std::string(f(format.name)));
+        ReplaceControlCharacters(c.record.name);
+        c.record.diameter = f.Value(format.diameter);
     }
     return c;
 }
@@ -58,50 +56,56 @@ std::string FanRecord::Named() const {
     return "Fan " + std::to_string(number) + (name.empty() ? "" : " (" + name + ")");
 }
 
-bool IsFanSectionRecord(const std::string &line, const FanSectionFormat &format, float version) {
+bool IsFanSectionRecord(std::string_view line, const FanSectionFormat &format, float version) {
     SplitLine f;
-    const NumberedLine l{0, line};
-    const Kind kind = classify(l, format, version, f).kind;
-    return kind == Kind::Fan || kind == Kind::Point;
+    const FileLine l{0, line};
+    const Classified c = classify(l, format, version, f);
+    return c.fan || c.point > 0;
 }
 
-FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSectionFormat &format,
-                          float version, LeftOutRecords &leftOut) {
+FanSection ReadFanSection(const std::vector<FileLine> &lines, const FanSectionFormat &format, float version,
+                          LeftOutRecords &leftOut) {
     std::vector<Classified> c;
     c.reserve(lines.size());
     SplitLine f;
-    for (const NumberedLine &l : lines) {
+    for (const FileLine &l : lines) {
         if (IsBlank(l.text))
             continue;
         c.push_back(classify(l, format, version, f));
     }
     const std::size_t n = c.size();
-    // Where the file's version may leave the number out, a fan takes its place among the fans.
-    const bool byPlace = version < format.fanLine.fields[static_cast<std::size_t>(format.number - 1)].since;
-    const auto isPoint = [&](std::size_t i, int point) {
-        return c[i].kind == Kind::Point && c[i].point == point;
+    const auto isPoint = [&](std::size_t i, int point) { return c[i].point == point; };
+    // A line of both shapes begins a fan where the curve's first point follows it.
+    const auto fanAt = [&](std::size_t i) {
+        return c[i].fan && (c[i].point == 0 || (i + 1 < n && isPoint(i + 1, 1)));
     };
+    // Where the file's version may leave the number out, a fan takes its place among the fans, unless the
+    // section's fan lines give their numbers: then one without is damaged.
+    const bool mayLeaveNumberOut =
+        version < format.fanLine.fields[static_cast<std::size_t>(format.number - 1)].since;
+    bool numbered = false;
+    for (std::size_t i = 0; i < n; ++i)
+        numbered = numbered || (fanAt(i) && c[i].record.number != 0);
     // Lines from `from` that belong to no fan: curve points (a run from point 1 on begins a fan whose fan
     // line is missing or damaged, with the damaged lines just before it) up to the next fan line. Returns
     // where the next fan line or the next run stands; `after` is the highest point seen so far.
     const auto skip = [&](std::size_t from, int after) {
         std::size_t i = from;
-        for (; i < n && c[i].kind != Kind::Fan; ++i) {
+        for (; i < n && !fanAt(i); ++i) {
             if (isPoint(i, 1) && after >= 2)
                 break;
-            if (c[i].kind == Kind::Point)
-                after = std::max(after, c[i].point);
+            after = std::max(after, c[i].point);
         }
-        if (i < n && c[i].kind == Kind::Point)
-            while (i > from && c[i - 1].kind != Kind::Point)
+        if (i < n && !fanAt(i))
+            while (i > from && c[i - 1].point == 0)
                 --i;
         return i;
     };
     FanSection section;
     std::size_t i = 0;
     while (i < n) {
-        if (c[i].kind != Kind::Fan) {
-            if (c[i].kind != Kind::Point && (i + 1 >= n || c[i + 1].kind != Kind::Point)) {
+        if (!fanAt(i)) {
+            if (c[i].point == 0 && (i + 1 >= n || c[i + 1].point == 0)) {
                 leftOut.Line(c[i].line->number, c[i].line->text, NoRecord);
                 ++i;
                 continue;
@@ -109,54 +113,72 @@ FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSecti
             // A fan without a whole fan line: the lines up to the next fan line or run of points.
             const std::size_t first = i;
             std::size_t last = i;
-            while (last + 1 < n && c[last + 1].kind == Kind::Point &&
-                   !(isPoint(last + 1, 1) && c[last].kind == Kind::Point))
+            while (last + 1 < n && c[last + 1].point > 0 && !fanAt(last + 1) &&
+                   !(isPoint(last + 1, 1) && c[last].point > 0))
                 ++last;
             leftOut.Lines(c[first].line->number, c[last].line->number, c[first].line->text,
                           "curve points without a whole fan line");
             i = last + 1;
             continue;
         }
-        if (i + 1 < n && c[i + 1].kind == Kind::Fan && c[i + 1].line->text == c[i].line->text) {
+        if (i + 1 < n && fanAt(i + 1) && c[i + 1].line->text == c[i].line->text) {
             leftOut.Line(c[i].line->number, c[i].line->text, "it repeats the fan line after it");
             ++i;
             continue;
         }
-        FanRecord fan = c[i].fan;
+        FanRecord fan = c[i].record;
+        const std::size_t fanLine = i;
         ++section.fanLines;
-        if (byPlace && fan.number == 0)
-            fan.number = section.fanLines;
+        // Where the version may leave a point's last fields out, its writer left out the same on all ten: a
+        // point line of fewer fields than the fan's others is cut short.
+        int written = 0;
+        for (std::size_t p = 0; p < 10 && i + 1 + p < n && isPoint(i + 1 + p, static_cast<int>(p) + 1); ++p)
+            written = std::max(written, c[i + 1 + p].fields);
         int read = 0;
         while (read < 10 && i + 1 + static_cast<std::size_t>(read) < n &&
-               isPoint(i + 1 + static_cast<std::size_t>(read), read + 1)) {
+               isPoint(i + 1 + static_cast<std::size_t>(read), read + 1) &&
+               c[i + 1 + static_cast<std::size_t>(read)].fields == written) {
             fan.points[static_cast<std::size_t>(read)] = c[i + 1 + static_cast<std::size_t>(read)].values;
             ++read;
         }
         const std::size_t at = i + 1 + static_cast<std::size_t>(read);
         i = at;
         if (read == 10) {
+            if (mayLeaveNumberOut && fan.number == 0) {
+                if (numbered) {
+                    leftOut.Lines(c[fanLine].line->number, c[at - 1].line->number, c[fanLine].line->text,
+                                  "its fan line gives no fan number, as the other fan lines do");
+                    continue;
+                }
+                fan.number = section.fanLines;
+            }
             if (fan.number <= mostFans())
                 section.highest = std::max(section.highest, fan.number);
             section.fans.push_back(std::move(fan));
             continue;
         }
+        if (mayLeaveNumberOut && fan.number == 0 && !numbered)
+            fan.number = section.fanLines;
         // A fan line among the fan's points, which go on behind it, is a point line cut to a fan line's
         // shape.
-        const bool cutPoint = at + 1 < n && c[at].kind == Kind::Fan && isPoint(at + 1, read + 2);
+        const bool cutPoint = at + 1 < n && c[at].fan && isPoint(at + 1, read + 2);
         i = skip(cutPoint ? at + 1 : at, read);
         const std::string point = "point " + std::to_string(read + 1);
         std::string fault = point + " is missing";
-        if (at < n && c[at].kind == Kind::Point && c[at].point <= read)
+        if (at < n && c[at].point > 0 && c[at].point <= read)
             fault = "point " + std::to_string(c[at].point) + " is there twice";
-        else if (at < n && (c[at].kind == Kind::None || cutPoint))
+        else if (at < n && ((c[at].point == 0 && !c[at].fan) || cutPoint))
             fault = point + " cannot be read";
-        else if (std::any_of(
-                     c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(i),
-                     [&](const Classified &l) { return l.kind == Kind::Point && l.point == read + 1; }))
+        else if (std::any_of(c.begin() + static_cast<long>(at), c.begin() + static_cast<long>(i),
+                             [&](const Classified &l) { return l.point == read + 1; }))
             fault = "its points are out of order";
         else if (read == 0)
             fault = "its curve points are missing";
-        leftOut.Record(fan.Named(), fault);
+        // A fan without a number is named by its lines.
+        if (fan.number == 0)
+            leftOut.Lines(c[fanLine].line->number, c[at - 1].line->number, c[fanLine].line->text, fault);
+        else
+            leftOut.Record(fan.Named(), fault);
     }
     return section;
 }

@@ -11,8 +11,9 @@
 #include <vector>
 
 // How a file lays out its fans: the shapes of its lines and where the fan line holds the fan's number, name
-// and diameter (fields from 1). Where the file's version may leave the number out, a fan takes its place
-// among the fans of the section.
+// and diameter (fields from 1). Where the file's version may leave the number out and no fan line of the
+// section gives one, a fan takes its place among the fans of the section; where the others give theirs, a
+// fan line without one is damaged.
 struct FanSectionFormat {
     const LineShape &fanLine, &pointLine;
     int number, name, diameter;
@@ -36,12 +37,6 @@ struct FanRecord {
     std::string Named() const;
 };
 
-// A line of a fan section with its number in the file.
-struct NumberedLine {
-    int number = 0;
-    std::string text;
-};
-
 struct FanSection {
     std::vector<FanRecord> fans; // the whole ones, in file order
     int fanLines = 0;            // fan lines met, whole fans or not: the fans the file holds
@@ -50,11 +45,13 @@ struct FanSection {
 
 // Whether a line has the whole shape of a fan line or of a curve point: the line in a heading's place is a
 // heading only when it is neither.
-bool IsFanSectionRecord(const std::string &line, const FanSectionFormat &format, float version);
+bool IsFanSectionRecord(std::string_view line, const FanSectionFormat &format, float version);
 
-// Reads the fans of a section's lines (blank ones passed over); what is left out goes to `leftOut`.
-FanSection ReadFanSection(const std::vector<NumberedLine> &lines, const FanSectionFormat &format,
-                          float version, LeftOutRecords &leftOut);
+// Reads the fans of a section's lines (blank ones passed over); what is left out goes to `leftOut`. A line
+// that has both a fan line's shape and a curve point's (the short point lines of older files) is a fan line
+// where the curve's first point follows it, and a point where a fan's points go on through it.
+FanSection ReadFanSection(const std::vector<FileLine> &lines, const FanSectionFormat &format, float version,
+                          LeftOutRecords &leftOut);
 
 // Stores a whole fan into slot f; a fan with a value outside its rule is left out (named in `leftOut`) and
 // the slot stays as it was.

@@ -45,6 +45,13 @@ void LeftOutRecords::Record(const std::string &named, const std::string &why) {
     add(named + " was left out of " + from_ + ": " + why + ".");
 }
 
+void LeftOutRecords::Missing(const std::string &line) {
+    std::string sentence = line + " is missing from " + from_ + ": what it holds keeps the values it had.";
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+        sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    add(std::move(sentence));
+}
+
 namespace {
 
 // The start of a line as a message quotes it.
@@ -67,6 +74,10 @@ void LeftOutRecords::Lines(int first, int last, std::string_view firstText, cons
                             ": " + why + "."
                       : "Lines " + std::to_string(first) + " to " + std::to_string(last) + quoted(firstText) +
                             " were left out of " + from_ + ": " + why + ".");
+}
+
+void LeftOutRecords::Partly(int number, std::string_view text, const std::string &why) {
+    add("Line " + std::to_string(number) + quoted(text) + " of " + from_ + " was read in part: " + why + ".");
 }
 
 std::string LeftOutRecords::Text() const {

@@ -29,6 +29,11 @@ public:
     void Line(int number, std::string_view text, const std::string &why);
     // Lines first .. last, which hold no record, named by their numbers and the first one's text.
     void Lines(int first, int last, std::string_view firstText, const std::string &why);
+    // A line read in part only: "Line 5 ("...") of the settings file was read in part: <why>."
+    void Partly(int number, std::string_view text, const std::string &why);
+    // A line the part holds in one place only, missing from it: "The line of shock lengths is missing from
+    // the settings file: what it holds keeps the values it had."
+    void Missing(const std::string &line);
     bool Empty() const { return count_ == 0; }
     // One sentence a line; after the first few, how many more there are. Empty when nothing was left out.
     std::string Text() const;

@@ -16,6 +16,7 @@
 #include "model/record_line.h"
 #include "model/recovery_copy.h"
 #include "model/results_state.h"
+#include "model/settings_lines.h"
 #include "model/text_files.h"
 #include "model/upper_layers.h"
 #include "model/value_rules.h"
@@ -28,11 +29,15 @@
 #include "platform/VBMath.h"
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,44 +49,11 @@ bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
 
-// The first field of a line as SplitFields cuts it.
-std::string_view firstField(std::string_view line, float version) {
-    if (version > 2.4f)
-        return line.substr(0, line.find('\t'));
-    const std::size_t comma = line.find(',');
-    return comma == std::string_view::npos ? line.substr(0, 30) : line.substr(0, comma);
-}
-
-// The marker lines that end the sections, as every reader of the file finds them. A record line joined with
-// the marker still ends the section: the marker stands whole at the end of the line.
-bool endsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-bool isTagsEnd(std::string_view line) {
-    return startsWith(line, "End of Tag");
-}
-constexpr std::string_view FansEnd = "**End of Fan Database**", LevelsEnd = "**END OF RL LIST**",
-                           TextsEnd = "**End Of Floating Text";
-bool isFansEnd(std::string_view line) {
-    return startsWith(line, "**End of Fa") || endsWith(line, FansEnd);
-}
-bool isLevelsEnd(std::string_view line) {
-    return startsWith(line, "**END OF RL") || endsWith(line, LevelsEnd);
-}
-bool isViewsEnd(std::string_view line, float version) {
-    return firstField(line, version) == "End of saved views";
-}
-bool isTextsEnd(std::string_view line, float version) {
-    return firstField(line, version) == TextsEnd || endsWith(line, TextsEnd);
-}
-// A section's end marker with a record's line run on into it: the record is damaged.
-bool joinedToMarker(std::string_view line, std::string_view marker) {
-    return line.size() > marker.size() && endsWith(line, marker);
-}
+using Lines = std::vector<FileLine>;
 
 // What stands where the airways' heading belongs: the heading, a record (the heading missing), or the
 // heading, whole or cut short, run on into the first record (`record`, behind as much of the heading as the
-// line holds); anything else is a damaged heading when it begins as the heading does, and damage when not.
+// line holds); anything else is a damaged heading.
 enum class HeadingLine { Heading, Missing, Merged, Damaged };
 
 HeadingLine airwayHeading(std::string_view line, float version, std::string_view &record) {
@@ -102,8 +74,8 @@ HeadingLine airwayHeading(std::string_view line, float version, std::string_view
             return HeadingLine::Merged;
         }
     }
-    return common == line.size() || startsWith(line, "Entry Node") ? HeadingLine::Heading
-                                                                   : HeadingLine::Damaged;
+    // A heading cut short is still the heading; one that goes on with other text is not.
+    return common == line.size() ? HeadingLine::Heading : HeadingLine::Damaged;
 }
 
 std::string headingDamage(HeadingLine found) {
@@ -116,77 +88,142 @@ std::string headingDamage(HeadingLine found) {
     return {};
 }
 
-// What the file holds, found before anything changes: a section whose marker line is missing would be read
-// to the end of the file and take every section after it, the airways too.
+// The file cut into its sections by their marker lines, each a whole line of its own shape, found before
+// anything changes: a section whose marker line is missing would be read to the end of the file and take
+// every section after it. A record run on into a marker leaves the marker standing.
 struct FileLayout {
-    int64_t airways = 0; // airway records, at most
-    std::string damage;  // the message on the first section whose marker line is missing
+    Lines beforeSettings; // lines between the header and the settings' start, where no record belongs
+    Lines settings;       // from 2.8 on through the settings' own end line
+    Lines views, layers, fans, levels, texts, airways;
+    // Records run on into the end of the levels and of the floating texts, and of the views and layer names.
+    std::vector<std::pair<FileLine, const LineShape *>> joined;
+    int64_t airwayCount = 0; // airway records, at most
+    std::string damage;      // the message on the first section whose marker line is missing
 };
 
-FileLayout scanLayout(std::string_view text, float version, bool merge) {
+// The record of a line run on into a marker: the line up to the marker.
+FileLine recordBefore(const FileLine &line, const LineShape &marker) {
+    return {line.number, line.text.substr(0, line.text.rfind(marker.fields[0].name))};
+}
+
+FileLayout cutLayout(const Lines &all, float version, bool merge) {
     FileLayout layout;
-    std::size_t pos = 0;
-    bool ended = false;
-    std::string_view line;
-    auto next = [&] { return NextTextLine(text, pos, line, ended); };
-    auto skip = [&](int lines) {
-        for (int i = 0; i < lines && next(); ++i) {
-        }
-    };
-    auto reach = [&](auto isEnd) {
-        while (next())
-            if (isEnd(line))
-                return true;
-        return false;
-    };
+    std::size_t i = 0;
+    const std::size_t n = all.size();
     auto damaged = [&](const std::string &what, const std::string &marker) {
         layout.damage = "The network file is damaged: the " + what + " (the line \"" + marker +
                         "\") is missing.\r\n\r\nNothing was loaded: the network stays as it was.";
         return layout;
     };
-    const auto views = [version](std::string_view l) { return isViewsEnd(l, version); };
-    const auto texts = [version](std::string_view l) { return isTextsEnd(l, version); };
-    next(); // header
+    // The lines up to the marker of `end` into `into`, the marker passed; false at the end of the file. A
+    // record run on into the marker is `joined` (or, without it, the section's last line).
+    auto until = [&](const LineShape &end, Lines *into, bool joinedIsDamage) {
+        for (; i < n; ++i) {
+            const FileLine &line = all[i];
+            if (IsMarkerLine(line.text, end, version)) {
+                ++i;
+                return true;
+            }
+            if (RunsIntoMarker(line.text, end, version)) {
+                const FileLine record = recordBefore(line, end);
+                if (joinedIsDamage)
+                    layout.joined.emplace_back(record, &end);
+                else if (into != nullptr)
+                    into->push_back(record);
+                ++i;
+                return true;
+            }
+            if (into != nullptr)
+                into->push_back(line);
+        }
+        return false;
+    };
     if (version >= 1.5f) {
         if (merge && version > 1.5f) {
             // A merge skips the settings, views and layer names of the file.
-            if (!reach(isTagsEnd))
+            if (!until(Shapes::TagsEnd, nullptr, false))
                 return damaged("end of the layer names", "End of Tag List");
         } else {
-            // Only the settings' own start line is taken: any other would have their lines read as levels.
-            if (!reach([](std::string_view l) { return startsWith(l, "Defaults List"); }) ||
-                (!merge && !startsWith(line, "Defaults List for Network")))
+            if (!until(Shapes::SettingsStart, &layout.beforeSettings, false))
                 return damaged("start of the settings", "Defaults List for Network");
-            skip(version <= 2.0f ? 29 : version <= 2.7f ? 7 : 9);
-            if (!merge && version != 1.5f) {
-                next(); // "Saved Views"
-                if (!next() || (!views(line) && !reach(views)))
+            if (version >= 2.8f) {
+                // The settings end where the views begin (a line run on into the views' start line is their
+                // last), or at their own end line where the views' start line is missing.
+                std::size_t end = i;
+                const auto views = [&](std::size_t k) {
+                    return IsMarkerLine(all[k].text, Shapes::ViewsStart, version) ||
+                           RunsIntoMarker(all[k].text, Shapes::ViewsStart, version);
+                };
+                while (end < n && !views(end))
+                    ++end;
+                if (end < n) {
+                    layout.settings.assign(all.begin() + static_cast<long>(i),
+                                           all.begin() + static_cast<long>(end));
+                    if (RunsIntoMarker(all[end].text, Shapes::ViewsStart, version))
+                        layout.settings.push_back(recordBefore(all[end], Shapes::ViewsStart));
+                } else {
+                    end = i;
+                    while (end < n && !IsMarkerLine(all[end].text, Shapes::SettingsEnd, version) &&
+                           !RunsIntoMarker(all[end].text, Shapes::SettingsEnd, version))
+                        ++end;
+                    if (end == n)
+                        return damaged("end of the settings", "**End of Network Defaults**");
+                    layout.settings.assign(all.begin() + static_cast<long>(i),
+                                           all.begin() + static_cast<long>(end + 1));
+                }
+                i = end + 1;
+            } else if (version > 1.5f) {
+                if (!until(Shapes::ViewsStart, &layout.settings, false))
+                    return damaged("start of the saved views", "Saved Views");
+            } else {
+                // Version 1.5 goes on with the fans: their heading, a fan's line or their end.
+                for (; i < n; ++i) {
+                    const std::string_view text = all[i].text;
+                    if (SplitLine(text, version).Fits(Shapes::NetworkFanHeading, version) ||
+                        IsFanSectionRecord(text, NetworkFans, version) ||
+                        IsMarkerLine(text, Shapes::FansEnd, version))
+                        break;
+                    layout.settings.push_back(all[i]);
+                }
+            }
+            if (!merge && version > 1.5f) {
+                if (!until(Shapes::ViewsEnd, &layout.views, true))
                     return damaged("end of the saved views", "End of saved views");
-                next(); // "Tag List"
-                if (!reach(isTagsEnd))
+                if (!until(Shapes::TagsEnd, &layout.layers, true))
                     return damaged("end of the layer names", "End of Tag List");
             }
         }
-        // The fans' heading, unless the end stands in its place.
-        if (!next() || (!isFansEnd(line) && !reach(isFansEnd)))
+        if (!until(Shapes::FansEnd, &layout.fans, false))
             return damaged("end of the fan database", "**End of Fan Database**");
     }
-    // The levels' heading, unless the end stands in its place.
-    if (!next() || (!isLevelsEnd(line) && !reach(isLevelsEnd)))
+    if (!until(Shapes::LevelsEnd, &layout.levels, true))
         return damaged("end of the level list", "**END OF RL LIST**");
-    if (version >= 2.6f && !reach(texts))
+    if (version >= 2.6f && !until(Shapes::TextsEnd, &layout.texts, true))
         return damaged("end of the floating texts", "**End Of Floating Text");
+    layout.airways.assign(all.begin() + static_cast<long>(i), all.end());
     // The airway heading, unless a record stands in its place or behind it.
-    bool found = false;
-    while ((found = next()) && line.empty()) {
+    bool heading = true;
+    for (const FileLine &line : layout.airways) {
+        if (IsBlank(line.text))
+            continue;
+        std::string_view record;
+        if (std::exchange(heading, false) &&
+            airwayHeading(line.text, version, record) == HeadingLine::Heading)
+            continue;
+        ++layout.airwayCount;
     }
-    std::string_view record;
-    if (found && airwayHeading(line, version, record) != HeadingLine::Heading)
-        ++layout.airways;
-    while (next())
-        if (!line.empty())
-            ++layout.airways;
     return layout;
+}
+
+// The lines of a text, numbered from `first`.
+Lines numberedLines(std::string_view text, int first) {
+    Lines lines;
+    std::size_t pos = 0;
+    bool ended = false;
+    std::string_view line;
+    for (int number = first; NextTextLine(text, pos, line, ended); ++number)
+        lines.push_back({number, line});
+    return lines;
 }
 
 // The airway records a version 1.0 file may hold, at most: each has at least 26 list items. An airway
@@ -206,30 +243,6 @@ void loadError(const VBError &e) {
     if (VB::MsgBox(StatusText + "\r\nDo you wish to continue loading?", VB::vbYesNo | VB::vbQuestion,
                    "Error") != VB::vbYes)
         throw LoadStopped{};
-}
-
-// Runs one statement; an error in it goes to the load's error question.
-template <typename F> void statement(F &&f) {
-    try {
-        f();
-    } catch (const VBError &e) {
-        loadError(e);
-    }
-}
-
-float strictSingle(int n) {
-    return StrictSingle(StrictValue(LineFields(n)));
-}
-int lenientWhole(int n) {
-    return LenientInteger(LenientValue(LineFields(n)));
-}
-bool booleanField(int n) {
-    const std::string &f = LineFields(n);
-    try {
-        return BooleanValue(f);
-    } catch (const VBError &) {
-        return LenientValue(f) != 0;
-    }
 }
 
 // Names an airway record left out: by its airway number and name, else by its line (or its place among the
@@ -277,27 +290,19 @@ void checkAirwayIndexes(int a) {
 
 class Loader {
 public:
-    Loader(TextFileReader &in, float version, bool merge) : in_(in), version_(version), merge_(merge) {}
+    Loader(float version, bool merge) : version_(version), merge_(merge) {}
 
-    bool next(std::string &line) { return in_.ReadLine(line); }
-    void split(const std::string &line) { SplitFields(version_, line, LineFields); }
-    // Reads up to and including the line that ends a section.
-    template <typename IsEnd> void skipUntil(IsEnd isEnd) {
-        std::string line;
-        while (next(line))
-            if (isEnd(line))
-                return;
-    }
-
-    void readPresetLines();
-    void readSevenTabLines();
-    void readViewsAndTags();
-    void readFans(bool estimateDiameters);
-    void readLevels();
-    void readFloatingTexts();
-    void readAirways(int lastSlot);
+    void readSettings(const FileLayout &layout);
+    void readViews(const Lines &lines);
+    void readLayers(const Lines &lines);
+    void readFans(const Lines &lines, bool estimateDiameters);
+    void readLevels(const Lines &lines);
+    void readFloatingTexts(const Lines &lines);
+    void readAirways(const Lines &lines, int lastSlot);
     // The levels and airway records of a version 1.0 file.
     void readList(const std::vector<ListItem> &items, int lastSlot);
+    // A record run on into a section's end line.
+    void noteJoined(const FileLine &record, const LineShape &marker);
 
     int fanOffset = 0;
     // Airway records left out because they could not be read.
@@ -310,6 +315,10 @@ public:
     LeftOutRecords levelsLeftOut{"the network's level list"};
     // Floating texts left out: a line of no floating text's shape, or a position outside its rules.
     LeftOutRecords textsLeftOut{"the network's floating texts"};
+    // Settings lines, saved views and layer names left out or missing.
+    LeftOutRecords settingsLeftOut{"the network's settings"};
+    LeftOutRecords viewsLeftOut{"the network's saved views"};
+    LeftOutRecords layersLeftOut{"the network's layer names"};
     // Airways whose stored Quantity was an overflow, kept with a flow of 0.
     std::vector<std::string> flowsReset;
 
@@ -319,7 +328,6 @@ private:
     int nextLevelSlot(int previous, int last) const;
     // A normal load's level list ends at `slot`: the slots after it are emptied.
     static void clearLevelsAfter(int slot);
-    TextFileReader &in_;
     float version_;
     bool merge_;
 };
@@ -331,158 +339,118 @@ int Loader::nextLevelSlot(int previous, int last) const {
     return slot <= last ? slot : 0;
 }
 
-void Loader::readPresetLines() {
-    std::string line;
-    auto readTable = [&](VBArray<std::string> &names, VBArray<float> &values, int last) {
-        for (int i = 0; i <= last; ++i) {
-            if (!next(line))
-                return;
-            split(line);
-            names(i) = LineFields(2);
-            values(i) = LenientSingle(LenientValue(LineFields(3)));
-        }
-    };
-    readTable(WallTypeName, WallTypeFactor, 10);
-    readTable(ResistanceTypeName, ResistanceTypeValue, 10);
-    for (int i = 10; i <= 49; ++i) {
-        ResistanceTypeName(i).clear();
-        ResistanceTypeValue(i) = 0;
-    }
-    readTable(ShockTypeName, ShockTypeLength, 6);
+void Loader::noteJoined(const FileLine &record, const LineShape &marker) {
+    LeftOutRecords &leftOut = &marker == &Shapes::LevelsEnd  ? levelsLeftOut
+                              : &marker == &Shapes::TextsEnd ? textsLeftOut
+                              : &marker == &Shapes::ViewsEnd ? viewsLeftOut
+                                                             : layersLeftOut;
+    leftOut.Line(record.number, record.text, "it runs on into the " + std::string(marker.what));
 }
 
-void Loader::readSevenTabLines() {
-    std::string line;
-    auto names = [&](VBArray<std::string> &table) {
-        if (!next(line))
-            return false;
-        split(line);
-        for (int i = 0; i <= 49; ++i)
-            table(i) = LineFields(i + 1);
-        return true;
-    };
-    auto values = [&](VBArray<float> &table, bool roundFour) {
-        if (!next(line))
-            return false;
-        split(line);
-        for (int i = 0; i <= 49; ++i)
-            statement([&] {
-                double v = StrictValue(LineFields(i + 1));
-                if (roundFour)
-                    v = VB::RoundHalfEven(v * 10000) / 10000;
-                table(i) = StrictSingle(v);
-            });
-        return true;
-    };
-    if (!names(WallTypeName) || !values(WallTypeFactor, version_ < 2.4f) || !names(ResistanceTypeName) ||
-        !values(ResistanceTypeValue, false) || !names(ShockTypeName) || !values(ShockTypeLength, false) ||
-        !next(line))
-        return;
-    split(line);
-    auto set = [](int n) { return LenientValue(LineFields(n)) != 0; };
-    auto present = [](int n) { return !LineFields(n).empty(); };
-    auto lenientSingle = [](int n) { return LenientSingle(LenientValue(LineFields(n))); };
-    statement([&] { PowerCost = strictSingle(2); });
-    statement([&] { AirPowerEfficiency = strictSingle(4); });
-    statement([&] { AirDensity = strictSingle(6); });
-    LayerDisplay = LenientLong(LenientValue(LineFields(7)));
-    if (set(8))
-        SpinSpeed = lenientSingle(8);
-    if (set(9))
-        TiltSpeed = lenientSingle(9);
-    if (set(10))
-        FullRotation = lenientWhole(10);
-    ColourScheme = lenientWhole(11);
-    AttributeMask = LenientLong(LenientValue(LineFields(12)));
-    GraphicsDetail = present(13) ? lenientWhole(13) : 511;
-    for (int k = 1; k <= 3; ++k) {
-        if (present(13 + k))
-            FontName(k) = LineFields(13 + k);
-        if (set(16 + k))
-            FontBold(k) = lenientWhole(16 + k);
-        if (set(19 + k))
-            FontSize(k) = lenientWhole(19 + k);
-    }
-    if (present(23))
-        statement([&] { SurfacePressureRL = strictSingle(23); });
-    int *exportSizes[5] = {&ExportNodeCircleSize, &ExportArrowSize, &ExportDataSize, &ExportAirwaySize,
-                           &ExportNodeSize};
-    for (int k = 0; k < 5; ++k)
-        if (set(24 + k))
-            *exportSizes[k] = lenientWhole(24 + k);
-    DataDisplayMode = lenientWhole(29);
-    FontBold(4) = lenientWhole(30);
-    if (set(31))
-        FontSize(4) = lenientWhole(31);
-    if (set(32))
-        FontName(4) = LineFields(32);
-    if (set(33))
-        ExportFloatSize = lenientWhole(33);
-    if (present(34))
-        ScreenBuffer = booleanField(34);
-    if (present(35))
-        ConfirmActions = booleanField(35);
-    if (set(36))
-        FontName(4) = LineFields(36);
-    if (set(37))
-        FontBold(4) = lenientWhole(37);
-    if (set(38))
-        FontSize(4) = lenientWhole(38);
-    if (present(39))
-        FontScale = lenientWhole(39);
-    for (int k = 0; k <= 6; ++k)
-        if (set(40 + k))
-            IconSize(k) = lenientWhole(40 + k);
-    if (present(47))
-        PropertyInheritance = booleanField(47);
-    if (present(48))
-        AutoInfo = booleanField(48);
+void Loader::readSettings(const FileLayout &layout) {
+    for (const FileLine &line : layout.beforeSettings)
+        if (!IsBlank(line.text))
+            settingsLeftOut.Line(line.number, line.text, "it stands before the start of the settings");
+    if (version_ <= 2.0f)
+        ReadPresetLines(layout.settings, version_, settingsLeftOut);
+    else if (version_ <= 2.7f)
+        ReadSevenTabLines(layout.settings, version_, settingsLeftOut);
+    else
+        ReadSettingsBlock(layout.settings, version_, settingsLeftOut);
 }
 
-void Loader::readViewsAndTags() {
-    std::string line;
-    next(line); // "Saved Views"
-    if (!next(line))
-        return;
-    split(line);
-    if (LineFields(1) == "startupview")
-        ReadViewLine(0);
-    if (!isViewsEnd(line, version_)) {
-        // Named views are packed into the slots from 6; slot 100 on belongs to the graphics windows.
-        int slot = 6;
-        while (next(line)) {
-            if (isViewsEnd(line, version_))
-                break;
-            split(line);
-            if (slot <= 99)
-                ReadViewLine(slot++);
-        }
+// The lines of a section that begins with its start line, or without it, that are not blank: the start
+// line left out, and a record run on into it read from behind it.
+Lines recordsAfter(const Lines &lines, const LineShape &start, float version) {
+    Lines records;
+    bool first = true;
+    for (const FileLine &line : lines) {
+        if (IsBlank(line.text))
+            continue;
+        if (!std::exchange(first, false))
+            records.push_back(line);
+        else if (!IsMarkerLine(line.text, start, version))
+            records.push_back({line.number, BehindMarker(line.text, start)});
     }
+    return records;
+}
 
-    next(line); // "Tag List"
-    while (next(line)) {
-        if (isTagsEnd(line))
-            break;
-        split(line);
-        const int n = lenientWhole(1);
+void Loader::readViews(const Lines &lines) {
+    SplitLine f;
+    bool startup = false;
+    // Named views are packed into the slots from 6; slot 100 on belongs to the graphics windows. From 2.8 on
+    // the views' start line follows the settings' end line.
+    int slot = 6;
+    for (const FileLine &line : recordsAfter(lines, Shapes::ViewsStart, version_)) {
+        const std::string_view text = line.text;
+        f.Split(text, version_);
+        if (!f.Fits(Shapes::View, version_)) {
+            viewsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::View.what));
+            continue;
+        }
+        const std::string name = WithoutControlCharacters(f(1));
+        const bool isStartup = !startup && name == "startupview";
+        if (!isStartup && slot > 99) {
+            viewsLeftOut.Record("View " + name, "every view slot is taken");
+            continue;
+        }
+        if (!ReadViewLine(isStartup ? 0 : slot, f)) {
+            viewsLeftOut.Record("View " + name, "a value of it lies beyond the range of its kind");
+            continue;
+        }
+        if (isStartup)
+            startup = true;
+        else
+            ++slot;
+    }
+}
+
+void Loader::readLayers(const Lines &lines) {
+    SplitLine f;
+    for (const FileLine &line : recordsAfter(lines, Shapes::TagsStart, version_)) {
+        const std::string_view text = line.text;
+        f.Split(text, version_);
+        bool shown = false;
+        bool whole = f.Fits(Shapes::Layer, version_);
+        if (whole) {
+            try {
+                shown = BooleanValue(f(3));
+            } catch (const VBError &) {
+                whole = false;
+            }
+        }
+        if (!whole) {
+            layersLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::Layer.what));
+            continue;
+        }
+        const int n = LenientInteger(f.Value(1));
+        const std::string name = WithoutControlCharacters(f(2));
         if (n >= 1 && n <= 16) {
-            PrimaryLayerName(n) = LineFields(2);
-            PrimaryLayerVisible(n) = booleanField(3);
+            PrimaryLayerName(n) = name;
+            PrimaryLayerVisible(n) = shown;
         } else if (n <= -1 && n >= -48) {
-            SecondaryLayerName(-n) = LineFields(2);
-            SecondaryLayerVisible(-n) = booleanField(3);
+            SecondaryLayerName(-n) = name;
+            SecondaryLayerVisible(-n) = shown;
+        } else {
+            layersLeftOut.Record("Layer " + std::to_string(n) + (name.empty() ? "" : " (" + name + ")"),
+                                 "its number names no layer");
         }
     }
 }
 
-void Loader::readFans(bool estimateDiameters) {
-    std::string line;
-    if (!next(line))
-        return;
-    // The heading stands first unless a fan's line stands in its place.
-    std::vector<NumberedLine> lines;
-    if (IsFanSectionRecord(line, NetworkFans, version_))
-        lines.push_back({in_.LinesRead(), line});
+void Loader::readFans(const Lines &section, bool estimateDiameters) {
+    // The heading stands first unless a fan's line stands in its place; any other line there is named among
+    // the fans' lines.
+    Lines lines;
+    bool first = true;
+    for (const FileLine &line : section) {
+        if (IsBlank(line.text))
+            continue;
+        if (std::exchange(first, false) &&
+            SplitLine(line.text, version_).Fits(Shapes::NetworkFanHeading, version_))
+            continue;
+        lines.push_back(line);
+    }
     if (!merge_) {
         for (int f = 1; f <= MaxFans; ++f)
             EmptyFan(f);
@@ -496,24 +464,18 @@ void Loader::readFans(bool estimateDiameters) {
                 "database to the existing fan list (NO)",
                 VB::vbYesNo | VB::vbQuestion, "Merge fan database") == VB::vbYes) {
             fanOffset = 0;
-            if (!isFansEnd(line))
-                skipUntil(isFansEnd);
             return;
         }
     }
-    while (!isFansEnd(line) && next(line) && !isFansEnd(line))
-        lines.push_back({in_.LinesRead(), line});
-    if (joinedToMarker(line, FansEnd))
-        lines.push_back({in_.LinesRead(), line.substr(0, line.size() - FansEnd.size())});
-    FanSection section = ReadFanSection(lines, NetworkFans, version_, fansLeftOut);
+    FanSection read = ReadFanSection(lines, NetworkFans, version_, fansLeftOut);
     // The capacity holds every fan read, within its rule.
-    const int needed = FanCapacityFor(MaxFans, section.highest + fanOffset);
+    const int needed = FanCapacityFor(MaxFans, read.highest + fanOffset);
     if (needed > MaxFans) {
         MaxFans = needed;
         ReDimNetworkPreserve();
     }
     std::vector<bool> stored(static_cast<std::size_t>(MaxFans) + 1);
-    for (FanRecord &fan : section.fans) {
+    for (FanRecord &fan : read.fans) {
         const int f = fan.number + fanOffset;
         if (fan.number < 1 || f > MaxFans) {
             fansLeftOut.Record(fan.Named(), "its number names no slot of the fan database");
@@ -531,28 +493,28 @@ void Loader::readFans(bool estimateDiameters) {
     }
 }
 
-void Loader::readLevels() {
-    std::string line;
-    if (!next(line))
-        return;
+void Loader::readLevels(const Lines &lines) {
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
     SplitLine f;
-    const auto levelLine = [&] {
-        f.Split(line, version_);
-        return f.Fits(Shapes::Level, version_);
-    };
-    // The heading stands first unless a level stands in its place; any other line there is damage.
-    bool record = !isLevelsEnd(line) && levelLine();
-    if (!record && !isLevelsEnd(line) && !IsBlank(line) && !f.Fits(Shapes::LevelHeading, version_))
-        levelsLeftOut.Line(in_.LinesRead(), line, "it is neither the heading of the levels nor a level");
-    for (int place = 1; record || (next(line) && !isLevelsEnd(line)); record = false) {
-        if (IsBlank(line))
+    bool first = true;
+    int place = 1;
+    for (const FileLine &line : lines) {
+        if (IsBlank(line.text))
             continue;
-        if (!record && !levelLine()) {
-            levelsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::Level.what));
+        f.Split(line.text, version_);
+        const bool level = f.Fits(Shapes::Level, version_);
+        // The heading stands first unless a level stands in its place; any other line there is damage.
+        if (std::exchange(first, false) && !level) {
+            if (!f.Fits(Shapes::LevelHeading, version_))
+                levelsLeftOut.Line(line.number, line.text,
+                                   "it is neither the heading of the levels nor a level");
             continue;
         }
-        const std::string name(f(1));
+        if (!level) {
+            levelsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::Level.what));
+            continue;
+        }
+        const std::string name = WithoutControlCharacters(f(1));
         const std::string named =
             "Level " + std::to_string(place++) + (name.empty() ? "" : " (" + name + ")");
         const double high = VB::RoundHalfEven(f.Value(2));
@@ -575,8 +537,6 @@ void Loader::readLevels() {
         LevelRange(slot, 1) = static_cast<int32_t>(high);
         LevelRange(slot, 2) = static_cast<int32_t>(low);
     }
-    if (joinedToMarker(line, LevelsEnd))
-        levelsLeftOut.Line(in_.LinesRead(), line, "it runs on into the end of the list");
     if (!merge_)
         clearLevelsAfter(slot);
 }
@@ -589,19 +549,18 @@ void Loader::clearLevelsAfter(int slot) {
     }
 }
 
-void Loader::readFloatingTexts() {
-    std::string line;
-    bool endSeen = false;
-    int slot = 0;
+void Loader::readFloatingTexts(const Lines &lines) {
+    int slot = 0, t = 0;
     SplitLine f;
-    for (int t = 1; t <= MaxFloatingTexts; ++t) {
-        if (!next(line))
-            return;
-        if (isTextsEnd(line, version_)) {
-            endSeen = true;
-            break;
+    for (const FileLine &line : lines) {
+        // A blank line holds no text and takes no slot.
+        if (IsBlank(line.text))
+            continue;
+        if (++t > MaxFloatingTexts) {
+            textsLeftOut.Line(line.number, line.text, "every floating text slot is taken");
+            continue;
         }
-        f.Split(line, version_);
+        f.Split(line.text, version_);
         // A line whose text is empty makes its slot free. A line of no floating text's shape, or a text whose
         // position lies outside its rules, is left out: its slot stays free.
         const bool empty = f(1).empty();
@@ -609,11 +568,12 @@ void Loader::readFloatingTexts() {
         const double at[3] = {VB::RoundHalfEven(f.Value(2)), VB::RoundHalfEven(f.Value(3)),
                               VB::RoundHalfEven(f.Value(4))};
         const bool kept = whole && PointInRange(at[0], at[1], at[2]);
+        const std::string text = WithoutControlCharacters(f(1));
         if (!empty && !whole)
-            textsLeftOut.Line(in_.LinesRead(), line, "it is no " + std::string(Shapes::FloatingText.what));
+            textsLeftOut.Line(line.number, line.text, "it is no " + std::string(Shapes::FloatingText.what));
         else if (!empty && !kept)
             textsLeftOut.Record(
-                "Floating text " + std::to_string(t) + " (" + std::string(f(1)) + ")",
+                "Floating text " + std::to_string(t) + " (" + text + ")",
                 RangeText(PointInRange(at[0], at[1], 0) ? Value::Elevation : Value::PlanCoordinate));
         if (merge_) {
             // Merged texts take free slots and leave the network's own texts alone.
@@ -627,34 +587,34 @@ void Loader::readFloatingTexts() {
         } else {
             slot = t;
         }
-        FloatingTextString(slot) = kept ? std::string(f(1)) : std::string();
+        FloatingTextString(slot) = kept ? text : std::string();
         FloatingTextUsed(slot) = kept;
         if (kept)
             for (int c = 1; c <= 3; ++c)
                 FloatingTextPosition(c, slot) = static_cast<int32_t>(at[c - 1]);
     }
-    if (joinedToMarker(line, TextsEnd))
-        textsLeftOut.Line(in_.LinesRead(), line, "it runs on into the end of the floating texts");
-    if (!endSeen)
-        skipUntil([this](std::string_view l) { return isTextsEnd(l, version_); });
 }
 
-void Loader::readAirways(int lastSlot) {
-    std::string line;
+void Loader::readAirways(const Lines &lines, int lastSlot) {
+    std::size_t k = 0;
     bool record = false;
-    while (next(line))
-        if (!IsBlank(line)) {
+    std::string_view first;
+    for (; k < lines.size(); ++k)
+        if (!IsBlank(lines[k].text)) {
             std::string_view behind;
-            const HeadingLine found = airwayHeading(line, version_, behind);
+            const HeadingLine found = airwayHeading(lines[k].text, version_, behind);
             heading = headingDamage(found);
             record = found != HeadingLine::Heading;
-            if (found == HeadingLine::Merged)
-                line = std::string(behind);
+            first = found == HeadingLine::Merged ? behind : lines[k].text;
+            if (!record)
+                ++k;
             break;
         }
     int a = LoadMode;
     SplitLine f;
-    for (; record || next(line); record = false) {
+    for (; k < lines.size(); ++k, record = false) {
+        const std::string_view line = record ? first : lines[k].text;
+        const int number = lines[k].number;
         if (IsBlank(line))
             continue;
         if (a > lastSlot) {
@@ -664,7 +624,7 @@ void Loader::readAirways(int lastSlot) {
         f.Split(line, version_);
         const RecordRead read = ReadAirwayRecord(f, a, version_);
         const auto named = [&] {
-            return airwayNamed(LenientLong(f.Value(33)), Trim(std::string(f(3))), in_.LinesRead(), 0);
+            return airwayNamed(LenientLong(f.Value(33)), Trim(std::string(f(3))), number, 0);
         };
         if (read.outcome == RecordRead::NoShape) {
             // A heading among the records holds none. A line of a record's width is named as the airway with
@@ -677,8 +637,7 @@ void Loader::readAirways(int lastSlot) {
                 const FieldShape &field = Shapes::AirwayRecord.fields[static_cast<std::size_t>(misfit - 1)];
                 airwaysLeftOut.Record(named(), "its " + std::string(field.name) + " is not a number");
             } else {
-                airwaysLeftOut.Line(in_.LinesRead(), line,
-                                    "it is no " + std::string(Shapes::AirwayRecord.what));
+                airwaysLeftOut.Line(number, line, "it is no " + std::string(Shapes::AirwayRecord.what));
             }
             continue;
         }
@@ -698,16 +657,21 @@ void Loader::readAirways(int lastSlot) {
 }
 
 void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
+    const bool quoted = QuotesTexts(items);
     // The format held 99 levels; merged ones may go to any free slot.
     int slot = merge_ ? std::clamp(LevelOffset, 0, 248) : std::clamp(LevelOffset, 0, 98);
     int a = LoadMode, level = 0, record = 0;
     bool levels = true;
     std::string line;
     for (std::size_t pos = 0; pos < items.size();) {
+        // The format holds 99 levels. Where texts are not quoted an airway's last line can have a level's
+        // shape: there the count alone ends the levels.
+        if (!quoted && level == 99)
+            levels = false;
         if (levels) {
-            if (const std::optional<std::size_t> length =
-                    ListRecordAt(items, pos, Shapes::ListLevel, {&Shapes::ListLevel, &Shapes::ListAirway})) {
-                const std::string &name = items[pos].text;
+            if (const std::optional<std::size_t> length = ListRecordAt(
+                    items, pos, Shapes::ListLevel, {&Shapes::ListLevel, &Shapes::ListAirway}, quoted)) {
+                const std::string name = WithoutControlCharacters(items[pos].text);
                 const double high = VB::RoundHalfEven(items[pos + 1].value);
                 const double low = VB::RoundHalfEven(items[pos + 2].value);
                 pos += *length;
@@ -727,13 +691,13 @@ void Loader::readList(const std::vector<ListItem> &items, int lastSlot) {
             }
         }
         const std::optional<std::size_t> length =
-            ListRecordAt(items, pos, Shapes::ListAirway, {&Shapes::ListAirway});
+            ListRecordAt(items, pos, Shapes::ListAirway, {&Shapes::ListAirway}, quoted);
         if (!length) {
             // Where the items go off, the lines up to the next whole record are left out.
             const std::size_t next =
                 levels ? NextListRecord(items, pos + 1, {&Shapes::ListLevel, &Shapes::ListAirway},
-                                        {&Shapes::ListLevel, &Shapes::ListAirway})
-                       : NextListRecord(items, pos + 1, {&Shapes::ListAirway}, {&Shapes::ListAirway});
+                                        {&Shapes::ListLevel, &Shapes::ListAirway}, quoted)
+                       : NextListRecord(items, pos + 1, {&Shapes::ListAirway}, {&Shapes::ListAirway}, quoted);
             std::string text;
             for (std::size_t i = pos; i < next && items[i].line == items[pos].line; ++i)
                 text += (i == pos ? "" : ",") + items[i].text;
@@ -910,38 +874,42 @@ int rebuildAfterLoad(bool merge, int firstMerged, int fanOffset) {
 
 } // namespace
 
-void ReadViewLine(int slot) {
+bool ReadViewLine(int slot, SplitLine &f) {
     if (!ViewName.InBounds(slot))
-        return;
-    ViewName(slot) = LineFields(1);
-    auto single = [&](int field, int index) {
-        if (!LineFields(field).empty())
-            statement([&] { ViewSingles(slot, index) = strictSingle(field); });
-    };
-    for (int f = 1; f <= 22; ++f)
-        single(f + 1, f);
-    for (int f = 1; f <= 5; ++f) {
-        if (LineFields(f + 23).empty()) {
-            if (f == 4)
-                ViewCurrency(slot, 4) = 255 * CurrencyScale;
+        return false;
+    // Every value is converted before any is stored: a view with a value beyond its kind is left out whole.
+    std::array<std::optional<float>, 27> singles;
+    std::array<std::optional<Currency>, 6> currencies;
+    const auto blank = [&f](int field) { return f.Form(field) == EmptyField; };
+    for (int v = 1; v <= 26; ++v) {
+        const int field = v <= 22 ? v + 1 : v + 6;
+        if (blank(field))
+            continue;
+        if (!(std::abs(f.Value(field)) <= FLT_MAX))
+            return false;
+        singles[static_cast<std::size_t>(v)] = static_cast<float>(f.Value(field));
+    }
+    for (int v = 1; v <= 5; ++v) {
+        if (blank(v + 23)) {
+            // A view without its layer display shows every layer.
+            if (v == 4)
+                currencies[4] = 255 * CurrencyScale;
             continue;
         }
-        statement([&] {
-            const double v = StrictValue(LineFields(f + 23));
-            if (!(std::abs(v) <= 9e14))
-                throw VBError(6, "overflow");
-            ViewCurrency(slot, f) = static_cast<Currency>(VB::RoundHalfEven(v * CurrencyScale));
-        });
+        const double value = f.Value(v + 23);
+        if (!(std::abs(value) <= 9e14))
+            return false;
+        currencies[static_cast<std::size_t>(v)] =
+            static_cast<Currency>(VB::RoundHalfEven(value * CurrencyScale));
     }
-    for (int f = 23; f <= 26; ++f)
-        single(f + 6, f);
-}
-
-void SkipToEndOfTag(TextFileReader &in) {
-    std::string line;
-    while (in.ReadLine(line))
-        if (isTagsEnd(line))
-            return;
+    ViewName(slot) = WithoutControlCharacters(f(1));
+    for (int v = 1; v <= 26; ++v)
+        if (singles[static_cast<std::size_t>(v)])
+            ViewSingles(slot, v) = *singles[static_cast<std::size_t>(v)];
+    for (int v = 1; v <= 5; ++v)
+        if (currencies[static_cast<std::size_t>(v)])
+            ViewCurrency(slot, v) = *currencies[static_cast<std::size_t>(v)];
+    return true;
 }
 
 LoadOutcome LoadNetwork() {
@@ -973,50 +941,64 @@ LoadOutcome LoadNetwork() {
     // Only the file that becomes the network's own is compared at its next save.
     const std::string path = NetworkFileName;
     const bool noteDigest = !merge && !IsRecoveryCopy(path);
-    TextFileReader in = TextFileReader::FromText(std::move(text));
-    // Worked out while the file is checked and read; declared after `in`, whose text it reads, so as to end
-    // first.
+    // Worked out while the file is checked and read.
     std::future<std::string> digest;
     if (noteDigest)
-        digest = ContentDigestBeside(in.Text());
-    std::string header;
-    in.ReadLine(header);
-    float version = 0;
-    bool readable = true;
-    try {
-        ReadVersion(header, version);
-        SplitFields(version, header.size() > 4 ? std::string_view(header).substr(4) : std::string_view(),
-                    LineFields);
-    } catch (const VBError &) {
-        readable = false;
-    }
-    if (!readable || !startsWith(LineFields(1), "GUSTROM")) {
+        digest = ContentDigestBeside(text);
+    const Lines all = numberedLines(text, 1);
+    // The header is the first line that is not blank: its version, the magic word, the title, the axes and
+    // the note.
+    std::size_t h = 0;
+    while (h < all.size() && IsBlank(all[h].text))
+        ++h;
+    std::string header = h < all.size() ? std::string(all[h].text) : std::string();
+    const std::optional<float> found = VersionOf(header);
+    if (!found ||
+        !startsWith(std::string_view(header).substr(std::min<std::size_t>(4, header.size())), "GUSTROM")) {
         VB::MsgBox("Not a GUSTROM File - Action Aborted", VB::vbExclamation);
         return LoadOutcome::NotOpened;
     }
+    float version = 0;
+    ReadVersion(header, version);
+    SplitFields(version, std::string_view(header).substr(4), LineFields);
+    std::string pointed = header;
+    pointed[1] = '.';
+    // A header without its whole shape gives no title, axes or note: what it holds may be cut.
+    const bool headerWhole = SplitLine(pointed, version).Fits(Shapes::NetworkHeader, version);
     const bool version1 = version == 1.0f;
     if (version < 1.1f && !version1) {
         VB::MsgBox("Cannot read file format", VB::vbOKOnly);
         return LoadOutcome::NotOpened;
     }
-    // Version 1.0 files have no sections: their list items are the levels and then the airways.
+    const Lines rest(all.begin() + static_cast<long>(std::min(h + 1, all.size())), all.end());
+    // Version 1.0 files have no sections: their list items are the levels and then the airways. The lines
+    // up to the header are left blank, so that every item keeps the number of its line.
     std::vector<ListItem> items;
-    if (version1)
+    if (version1) {
+        std::string list(h + 1, '\n');
+        for (const FileLine &line : rest)
+            (list += line.text) += '\n';
+        TextFileReader in = TextFileReader::FromText(std::move(list));
         items = ReadListItems(in);
-    const FileLayout layout =
-        version1 ? FileLayout{version1Airways(items.size()), {}} : scanLayout(in.Text(), version, merge);
+    }
+    FileLayout layout;
+    if (version1)
+        layout.airwayCount = version1Airways(items.size());
+    else
+        layout = cutLayout(rest, version, merge);
     if (!layout.damage.empty()) {
         VB::MsgBox(layout.damage, VB::vbExclamation);
         return LoadOutcome::NotOpened;
     }
-    const int64_t lastNeeded = int64_t{LoadMode} + layout.airways - 1;
+    const int64_t lastNeeded = int64_t{LoadMode} + layout.airwayCount - 1;
     if (lastNeeded > AirwayLimit - 1) {
         VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
         return LoadOutcome::NotOpened;
     }
-    const std::string title = LineFields(2);
-    std::string note = LineFields(5);
-    const double xFlag = LenientValue(LineFields(3)), yFlag = LenientValue(LineFields(4));
+    const std::string title = headerWhole ? WithoutControlCharacters(LineFields(2)) : std::string();
+    std::string note = headerWhole ? LineFields(5) : std::string();
+    const double xFlag = headerWhole ? LenientValue(LineFields(3)) : 0,
+                 yFlag = headerWhole ? LenientValue(LineFields(4)) : 0;
 
     if (!IsRecoveryCopy(NetworkFileName)) {
         if (MoveToTopOfRecentFiles(NetworkFileName))
@@ -1038,7 +1020,7 @@ LoadOutcome LoadNetwork() {
     }
 
     const int firstMerged = LoadMode;
-    Loader loader(in, version, merge);
+    Loader loader(version, merge);
     bool stopped = false;
     bool settingsRead = false;
     try {
@@ -1064,32 +1046,17 @@ LoadOutcome LoadNetwork() {
             lastSlot = MaxAirways - 1;
         };
         if (version1) {
+            if (!merge)
+                HoldSettingsAsSaved();
             ensureCapacity();
             loader.readList(items, lastSlot);
         } else {
-            // The file's sections all have their marker lines (the layout was checked before).
-            auto settingsStart = [](std::string_view l) { return startsWith(l, "Defaults List"); };
-            if (merge) {
-                if (version > 1.5f) {
-                    SkipToEndOfTag(in);
-                } else if (version >= 1.5f) {
-                    loader.skipUntil(settingsStart);
-                    for (int i = 0; i < 29; ++i) {
-                        std::string skipped;
-                        loader.next(skipped);
-                    }
-                }
-            } else if (version >= 1.5f) {
-                loader.skipUntil(settingsStart);
+            // A merge keeps the settings, views and layer names of the network in hand.
+            if (!merge && version >= 1.5f) {
                 settingsRead = true;
-                if (version <= 2.0f) {
-                    loader.readPresetLines();
-                } else if (version <= 2.7f) {
-                    loader.readSevenTabLines();
-                } else if (loader.next(CurrentLine)) {
-                    statement([&] { ReadSettingsBlock(in); });
+                loader.readSettings(layout);
+                if (version >= 2.8f)
                     ReDimNetworkPreserve();
-                }
                 HoldSettingsInRange();
                 Shell().SetMenuChecked("mnuConfirm", ConfirmActions);
                 Shell().SetGraphicsWindowLook(ActiveWindow, ColourTable(3), ScreenBuffer);
@@ -1100,19 +1067,25 @@ LoadOutcome LoadNetwork() {
                     for (int k = 1; k <= 4; ++k)
                         FontName(k) = "Arial";
                 }
-                if (version != 1.5f)
-                    loader.readViewsAndTags();
+                if (version > 1.5f) {
+                    loader.readViews(layout.views);
+                    loader.readLayers(layout.layers);
+                }
             }
+            if (!merge)
+                HoldSettingsAsSaved();
+            for (const auto &[record, marker] : layout.joined)
+                loader.noteJoined(record, *marker);
             if (version >= 1.5f)
-                loader.readFans(estimateDiameters && version < 2.4f);
-            loader.readLevels();
+                loader.readFans(layout.fans, estimateDiameters && version < 2.4f);
+            loader.readLevels(layout.levels);
             ensureCapacity();
             if (LoadMode >= MaxAirways - 1) {
                 VB::MsgBox("File too big for current Gustrom Settings - Increase Default Size", VB::vbOKOnly);
             } else {
                 if (version >= 2.6f)
-                    loader.readFloatingTexts();
-                loader.readAirways(lastSlot);
+                    loader.readFloatingTexts(layout.texts);
+                loader.readAirways(layout.airways, lastSlot);
             }
         }
     } catch (const LoadStopped &) {
@@ -1140,9 +1113,13 @@ LoadOutcome LoadNetwork() {
         return LoadOutcome::Stopped;
     }
     // A load the user ended has left out the rest of the file at the user's word; a whole load tells.
-    reportDamage({loader.heading, loader.airwaysLeftOut.Text(), emptyAirways(empty),
-                  resetFlows(loader.flowsReset), loader.fansLeftOut.Text(), loader.levelsLeftOut.Text(),
-                  loader.textsLeftOut.Text()});
+    reportDamage(
+        {headerWhole ? std::string()
+                     : "The first line of the network file is damaged: its title, axes and note were "
+                       "not read.",
+         loader.settingsLeftOut.Text(), loader.viewsLeftOut.Text(), loader.layersLeftOut.Text(),
+         loader.heading, loader.airwaysLeftOut.Text(), emptyAirways(empty), resetFlows(loader.flowsReset),
+         loader.fansLeftOut.Text(), loader.levelsLeftOut.Text(), loader.textsLeftOut.Text()});
     // A merged network differs from every file on disk.
     NetworkSaved = merge ? 0 : 255;
     return LoadOutcome::Loaded;

@@ -2,7 +2,7 @@
 // Reading a network file (any version from 1.0), a master file or the recovery copy into the model,
 // as a new network or merged into the current one, and rebuilding what derives from the data.
 
-class TextFileReader;
+class SplitLine;
 
 enum class LoadOutcome {
     NotOpened, // the file could not be opened or is not a network file: nothing changed
@@ -15,8 +15,6 @@ enum class LoadOutcome {
 // command or long operation is busy.
 LoadOutcome LoadNetwork();
 
-// Stores the view line in LineFields into view slot `slot`.
-void ReadViewLine(int slot);
-
-// Reads lines until one begins with "End of Tag" or the file ends.
-void SkipToEndOfTag(TextFileReader &in);
+// Stores a saved view's line, of the view's whole shape, into view slot `slot`: a blank field leaves its
+// value as it was. False, and nothing stored, when a value lies beyond the range of its kind.
+bool ReadViewLine(int slot, SplitLine &f);

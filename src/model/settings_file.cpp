@@ -7,6 +7,7 @@
 #include "model/levels_views.h"
 #include "model/node_keys.h"
 #include "model/safe_file.h"
+#include "model/settings_lines.h"
 #include "model/text_files.h"
 #include "model/units.h"
 #include "model/upper_layers.h"
@@ -34,14 +35,6 @@ std::string conversionPath() {
 
 constexpr float TabSplitVersion = 3.0f;
 
-// A measured value of the old settings lines; an empty field counts as 0.
-float measured(const std::string &field) {
-    return field.empty() ? 0.0f : StrictSingle(StrictValue(field));
-}
-int whole(const std::string &field) {
-    return LenientInteger(LenientValue(field));
-}
-
 // The fan capacity as the settings dialog allows it; a missing value gives the usual 250.
 int fanCapacity(int v) {
     return v == 0 ? 250 : static_cast<int>(Nearest(Value::MaxFans, v));
@@ -56,123 +49,81 @@ bool commaBoolean(const std::string &text) {
     return BooleanValue(text);
 }
 
-// Seven TAB lines: presets 0..10 (resistance 11..50) and one settings line.
-void readTabLines(TextFileReader &in, float version) {
-    auto next = [&]() {
-        CurrentLine = in.LineInput();
-        SplitFields(version, CurrentLine, LineFields);
-    };
-    next();
-    for (int i = 0; i <= 10; ++i)
-        WallTypeName(i) = LineFields(i + 1);
-    next();
-    for (int i = 0; i <= 10; ++i)
-        WallTypeFactor(i) = measured(LineFields(i + 1));
-    next();
-    for (int i = 11; i <= 50; ++i)
-        ResistanceTypeName(i) = LineFields(i - 10);
-    next();
-    for (int i = 11; i <= 50; ++i)
-        ResistanceTypeValue(i) = measured(LineFields(i - 10));
-    ResistanceTypeValue(1) = static_cast<float>(BulkheadResistance);
-    next();
-    for (int i = 0; i <= 10; ++i)
-        ShockTypeName(i) = LineFields(i + 1);
-    next();
-    for (int i = 0; i <= 10; ++i)
-        ShockTypeLength(i) = measured(LineFields(i + 1));
-    next();
-    const auto &f = LineFields;
-    MinNodeSpacing = whole(f(1));
-    GridSpacing = measured(f(2));
-    PickDivisor = whole(f(3));
-    DefaultDriveWallType = whole(f(8));
-    DefaultShockLength = measured(f(9));
-    DefaultDriveHeight = measured(f(10));
-    DefaultDriveWidth = measured(f(11));
-    DefaultRaiseDiameter = measured(f(12));
-    SurfaceName = f(13);
-    MaxIterations = whole(f(14));
-    MaxError = measured(f(15));
-    PowerCost = measured(f(24));
-    AirPowerEfficiency = measured(f(25));
-    DefaultRaiseWallType = whole(f(26));
-    AirDensity = measured(f(27));
-    MaxFans = fanCapacity(whole(f(28)));
-    SpinSpeed = measured(f(29));
-    TiltSpeed = measured(f(30));
-    FullRotation = whole(f(31));
-    ColourScheme = whole(f(32));
-    AttributeMask = LenientLong(LenientValue(f(33)));
-    GraphicsDetail = whole(f(34));
-    SurfacePressure = measured(f(35));
-    if (!f(36).empty())
-        ScreenBuffer = BooleanValue(f(36));
-    // The active graphics window takes the picture retention setting.
-    SetViewCaption();
-}
-
-// The comma format, value by value across lines.
-void readCommaValues(TextFileReader &in, float version, bool extendedResistances) {
+// The comma format, value by value across lines. Where a text stands in a number's place the values have
+// gone off: the settings from there keep their values, and the line is named.
+void readCommaValues(const std::string &values, int firstLine, float version, bool extendedResistances,
+                     LeftOutRecords &leftOut) {
+    TextFileReader in = TextFileReader::FromText(values);
     CommaValueReader v(in);
-    auto number = [&v]() { return static_cast<float>(v.Number()); };
-    auto integer = [&v]() { return LenientInteger(v.Number()); };
-    for (int i = 0; i <= 10; ++i) {
-        WallTypeName(i) = v.Text();
-        float factor = number();
-        // Friction factors of these files were for a density of 1.2 kg/m³.
-        if (version < 2.4f)
-            factor = static_cast<float>(VB::RoundHalfEven(factor / 1.2 * 10000) / 10000);
-        WallTypeFactor(i) = factor;
-    }
-    const int lastResistance = extendedResistances ? 49 : 10;
-    for (int i = 0; i <= lastResistance; ++i) {
-        ResistanceTypeName(i) = v.Text();
-        ResistanceTypeValue(i) = number();
-    }
-    for (int i = 0; i <= 6; ++i) {
-        ShockTypeName(i) = v.Text();
-        ShockTypeLength(i) = number();
-    }
-    MinNodeSpacing = integer();
-    GridSpacing = number();
-    PickDivisor = integer();
-    for (int i = 0; i < 4; ++i)
+    auto number = [&v]() { return static_cast<float>(v.StrictNumber()); };
+    auto integer = [&v]() { return LenientInteger(v.StrictNumber()); };
+    const auto readAll = [&] {
+        for (int i = 0; i <= 10; ++i) {
+            WallTypeName(i) = v.Text();
+            float factor = number();
+            // Friction factors of these files were for a density of 1.2 kg/m³.
+            if (version < 2.4f)
+                factor = static_cast<float>(VB::RoundHalfEven(factor / 1.2 * 10000) / 10000);
+            WallTypeFactor(i) = factor;
+        }
+        const int lastResistance = extendedResistances ? 49 : 10;
+        for (int i = 0; i <= lastResistance; ++i) {
+            ResistanceTypeName(i) = v.Text();
+            ResistanceTypeValue(i) = number();
+        }
+        for (int i = 0; i <= 6; ++i) {
+            ShockTypeName(i) = v.Text();
+            ShockTypeLength(i) = number();
+        }
+        MinNodeSpacing = integer();
+        GridSpacing = number();
+        PickDivisor = integer();
+        for (int i = 0; i < 4; ++i)
+            v.Text();
+        DefaultDriveWallType = integer();
+        DefaultShockLength = number();
+        DefaultDriveHeight = number();
+        DefaultDriveWidth = number();
+        DefaultRaiseDiameter = number();
+        SurfaceName = v.Text();
+        MaxIterations = integer();
+        MaxError = number();
+        for (int i = 0; i < 7; ++i)
+            v.Text();
         v.Text();
-    DefaultDriveWallType = integer();
-    DefaultShockLength = number();
-    DefaultDriveHeight = number();
-    DefaultDriveWidth = number();
-    DefaultRaiseDiameter = number();
-    SurfaceName = v.Text();
-    MaxIterations = integer();
-    MaxError = number();
-    for (int i = 0; i < 7; ++i)
+        PowerCost = number();
+        AirPowerEfficiency = number();
+        DefaultRaiseWallType = integer();
+        AirDensity = number();
+        MaxFans = fanCapacity(integer());
+        SpinSpeed = number();
+        TiltSpeed = number();
+        FullRotation = integer();
+        ColourScheme = integer();
+        AttributeMask = LenientLong(v.Number());
+        GraphicsDetail = integer();
+        SurfacePressure = number();
+        ScreenBuffer = commaBoolean(v.Text());
         v.Text();
-    v.Text();
-    PowerCost = number();
-    AirPowerEfficiency = number();
-    DefaultRaiseWallType = integer();
-    AirDensity = number();
-    MaxFans = fanCapacity(integer());
-    SpinSpeed = number();
-    TiltSpeed = number();
-    FullRotation = integer();
-    ColourScheme = integer();
-    AttributeMask = LenientLong(v.Number());
-    GraphicsDetail = integer();
-    SurfacePressure = number();
-    ScreenBuffer = commaBoolean(v.Text());
-    v.Text();
-    for (int i = 0; i <= 7; ++i)
-        ColourTable(i) = LenientLong(v.Number());
-    if (!v.AtEnd()) {
-        for (int k = 1; k <= 3; ++k)
-            FontName(k) = v.Text();
-        for (int k = 1; k <= 3; ++k)
-            FontBold(k) = commaBoolean(v.Text()) ? -1 : 0;
-        for (int k = 1; k <= 3; ++k)
-            FontSize(k) = integer();
+        for (int i = 0; i <= 7; ++i)
+            ColourTable(i) = LenientLong(v.Number());
+        if (!v.AtEnd()) {
+            for (int k = 1; k <= 3; ++k)
+                FontName(k) = v.Text();
+            for (int k = 1; k <= 3; ++k)
+                FontBold(k) = commaBoolean(v.Text()) ? -1 : 0;
+            for (int k = 1; k <= 3; ++k)
+                FontSize(k) = integer();
+        }
+    };
+    try {
+        readAll();
+    } catch (const VBError &e) {
+        if (e.number != VBErr::TypeMismatch)
+            throw;
+        leftOut.Line(
+            firstLine + v.Line(), v.LineText(),
+            "a text stands where a number belongs, and the settings from there keep the values they had");
     }
     // The converted settings are not yet in the file's current form.
     if (version < 2.4f)
@@ -227,35 +178,67 @@ void noteLabelSizes() {
     settingsLabels.noted = true;
 }
 
+// The layout a settings file without its version line has: the current block where a line has its settings
+// line's shape, the TAB lines where one has theirs, else the comma values.
+float versionOfLayout(std::span<const FileLine> lines) {
+    const auto holds = [&lines](const LineShape &shape) {
+        return std::any_of(lines.begin(), lines.end(), [&shape](const FileLine &line) {
+            return SplitLine(line.text, 3.1f).Fits(shape, 3.1f);
+        });
+    };
+    return holds(Shapes::SettingsLine) ? 3.1f : holds(Shapes::FileSettingsLine) ? 2.7f : 2.4f;
+}
+
 void readDefaultsFile() {
+    LeftOutRecords leftOut("the settings file");
     try {
-        TextFileReader in(defaultsPath());
-        std::string first = in.LineInput();
-        // The oldest extended files carry a marker line instead of a version.
-        const bool marker = first == "GUSTROM2";
+        const std::vector<std::string> text = ReadTextLines(defaultsPath());
+        std::vector<FileLine> lines;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            lines.push_back({static_cast<int>(i) + 1, text[i]});
+        // The version line is the first line that is not blank; the oldest extended files carry a marker
+        // line in its place.
+        std::size_t first = 0;
+        while (first < lines.size() && IsBlank(lines[first].text))
+            ++first;
+        if (first == lines.size())
+            throw VBError(VBErr::InputPastEnd, "input past end of file");
+        const bool marker = TrimBlanks(lines[first].text) == "GUSTROM2";
         float version = 2.0f;
-        if (!marker) {
-            CurrentLine = first;
-            ReadVersion(first, version);
+        if (!marker && SplitLine(lines[first].text, 3.0f).Fits(Shapes::SettingsVersion, 3.0f)) {
+            std::string head(TrimBlanks(lines[first].text));
+            CurrentLine = head;
+            ReadVersion(head, version);
+        } else if (!marker) {
+            // A damaged version line: the lines after it tell the layout. The block places its own lines.
+            version = versionOfLayout(lines);
+            if (version <= 2.7f)
+                leftOut.Line(lines[first].number, lines[first].text, "it is no version line");
         }
         FileVersion = version;
+        const std::span<const FileLine> rest = std::span<const FileLine>(lines).subspan(first + 1);
         if (version > 2.7f) {
-            ReadSettingsBlock(in);
-            return;
+            ReadSettingsBlock(std::span<const FileLine>(lines).subspan(first), version, leftOut);
+        } else if (version >= 1.0f) {
+            if (version > 2.4f) {
+                ReadSettingsFileLines(rest, version, leftOut);
+            } else {
+                std::string values;
+                for (const FileLine &line : rest)
+                    (values += line.text) += "\r\n";
+                readCommaValues(values, static_cast<int>(first) + 1, version, marker, leftOut);
+            }
+            if (AirDensity == 0)
+                AirDensity = 1.2f;
+            if (SurfacePressure == 0)
+                SurfacePressure = 101;
+            HoldSettingsAsSaved();
         }
-        if (version < 1.0f)
-            return;
-        if (version > 2.4f)
-            readTabLines(in, version);
-        else
-            readCommaValues(in, version, marker);
-        if (AirDensity == 0)
-            AirDensity = 1.2f;
-        if (SurfacePressure == 0)
-            SurfacePressure = 101;
     } catch (const VBError &) {
         VB::MsgBox("Error re-loading defaults");
     }
+    if (!leftOut.Empty())
+        VB::MsgBox(leftOut.Text(), VB::vbExclamation);
 }
 
 } // namespace

@@ -89,6 +89,12 @@ void ReplaceControlCharacters(std::string &text) {
     }
 }
 
+std::string WithoutControlCharacters(std::string_view text) {
+    std::string clean(text);
+    ReplaceControlCharacters(clean);
+    return clean;
+}
+
 namespace {
 
 bool isDigit(char c) {
@@ -575,6 +581,15 @@ std::string TextFileReader::LineInput() {
     if (!ReadLine(line))
         throw VBError(VBErr::InputPastEnd, "input past end of file");
     return line;
+}
+
+std::vector<std::string> ReadTextLines(const std::string &path) {
+    TextFileReader in(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (in.ReadLine(line))
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 // ---- Writer ----

@@ -12,6 +12,7 @@ class QFile;
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Takes the version and the writer's decimal separator from a file's first line. The line's second
 // character becomes the local separator. Sets SeparatorConvert and FileDecimalSeparator.
@@ -28,6 +29,8 @@ std::string &DecodeText(std::string &text);
 
 // Replaces control characters by blanks, so that a stored name or comment cannot break a line.
 void ReplaceControlCharacters(std::string &text);
+// The text with its control characters replaced by blanks, as a name read from a file is kept.
+std::string WithoutControlCharacters(std::string_view text);
 
 // Lenient conversion for codes, counts and flags: the leading number of the text ("." or "," as decimal
 // mark, exponent allowed, blanks skipped); empty or non-numeric text gives 0.
@@ -135,6 +138,9 @@ private:
     int linesRead_ = 0;
     std::unique_ptr<QFile> file_;
 };
+
+// Every line of a text file, as TextFileReader reads them; VBError as it opens the file.
+std::vector<std::string> ReadTextLines(const std::string &path);
 
 // Writes a text file whose lines end in CR LF. Output is collected and written by Close (or the
 // destructor); without a path it stays in memory for Text().

@@ -7,12 +7,15 @@
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "exchange/realtime.h"
+#include "exchange/remotes.h"
 #include "model/NetworkFileFixture.h"
 #include "model/fan_file.h"
+#include "model/settings_file.h"
 #include "model/units.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <set>
@@ -116,17 +119,49 @@ protected:
             }
             list += "\"A" + std::to_string(f) + "\",\"B" + std::to_string(f) + "\",\"Drive " +
                     std::to_string(f) + "\",0,0," + std::to_string(100 * f) + ",0,900," +
-                    std::to_string(100 * f + 100) + ",0,900,4,4,1,0,0,4,0.012,5\r\n\"\",0.5,2" +
+                    std::to_string(100 * f + 100) + ",0,900,4,4,1,0,0,4,0.012,5\r\n\"\",30,2" +
                     std::to_string(f) + ",0,1,100,0\r\n0,1,1\r\n";
         }
+        // Two named views, three named layers and three floating texts.
+        for (int v = 6; v <= 7; ++v) {
+            ViewName(v) = v == 6 ? "North" : "South";
+            for (int k = 1; k <= 26; ++k)
+                ViewSingles(v, k) = static_cast<float>(v * k) / 4;
+        }
+        PrimaryLayerName(2) = "Haulage";
+        PrimaryLayerName(3) = "Return";
+        SecondaryLayerName(4) = "Old";
+        const char *texts[] = {"Portal", "Crusher", "Workshop"};
+        for (int t = 1; t <= 3; ++t) {
+            FloatingTextUsed(t) = true;
+            FloatingTextString(t) = texts[t - 1];
+            for (int c = 1; c <= 3; ++c)
+                FloatingTextPosition(c, t) = 100 * t + c;
+        }
         folder.Write("list.sim", list);
+        // The same without quotes: version 1.0 list items are texts with or without them.
+        std::erase(list, '"');
+        folder.Write("listu.sim", list);
         folder.Write("fans10.dat", fans10);
         folder.Write("clean.rem",
                      "Station, Date, Time, Vel, O2, CH4, CO, CO2\r\n" + std::string(45, '-') +
                          "\r\n1\td\t10:00:01\t11\t12\t13\t14\t15\r\n2\td\t10:00:02\t21\t22\t23\t24\t"
                          "25\r\n3\td\t10:00:03\t31\t32\t33\t34\t35\r\n");
         ASSERT_TRUE(SaveTo("clean.sim"));
+        // The same network as an older version writes it: its fan lines may leave their numbers out.
+        std::string older = folder.Read("clean.sim");
+        folder.Write("clean29.sim", older.replace(0, 3, "2.9"));
         ASSERT_TRUE(SaveFanData());
+        // The settings file, and fifty stations of their own names, factors and update flags.
+        ASSERT_TRUE(SaveDefaults());
+        folder.Write("clean.dat", folder.Read("Defaults.dat"));
+        for (int st = 1; st <= MaxStations; ++st) {
+            StationName(st) = "Station " + std::to_string(st);
+            StationFactor(st, 1) = static_cast<float>(st) / 4;
+            StationUpdateFlow(st) = st % 2;
+        }
+        SaveRemotes();
+        folder.Write("clean.stations", folder.Read("Remotes.dat"));
         // The table's sixteen columns, as any program writes them.
         Lines table = split(ExportTextBytes());
         for (std::string &line : table) {
@@ -146,6 +181,18 @@ protected:
         FileNote.clear();
         EXPECT_TRUE(SaveTo("kept.sim"));
         return folder.Read("kept.sim");
+    }
+    // What a load keeps of the network, its saved views included (slot 0 holds the view of the last save).
+    static std::string State() {
+        std::string s = Snapshot();
+        for (int v = 6; v <= 99; ++v)
+            if (!ViewName(v).empty()) {
+                (s += "view ") += ViewName(v);
+                for (int k = 1; k <= 26; ++k)
+                    (s += ' ') += std::to_string(ViewSingles(v, k));
+                s += '\n';
+            }
+        return s;
     }
     static std::string StationState() {
         std::string s;
@@ -221,7 +268,15 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
          {"\"\"", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0", "0,0"}, true},
         {"network file's fans", "clean.sim", "Fan Name/Point", 3, 11, {0, 5}, After::Marker, network, savedNetwork,
          fan, {}, false, false, 1},
+        {"network file's fans before 3.0", "clean29.sim", "Fan Name/Point", 3, 11, {0, 5}, After::Marker, network,
+         savedNetwork, fan, {}, false, false, 1},
+        {"network file's saved views", "clean.sim", "Saved Views", 3, 1, {0}, After::Marker, network, savedNetwork,
+         lines},
+        {"network file's layer names", "clean.sim", "Tag List", 3, 1, {0}, After::Marker, network, savedNetwork,
+         lines},
         {"network file's levels", "clean.sim", "RL Name", 3, 1, {0}, After::Marker, network, savedNetwork, lines},
+        {"network file's floating texts", "clean.sim", "**END OF RL LIST**", 3, 1, {0}, After::Marker, network,
+         savedNetwork, lines},
         {"network file's airways", "clean.sim", "Entry Node", 3, 1, {0}, After::End, network, savedNetwork, lines},
         {"network file's airway heading", "clean.sim", "**End Of Floating Text", 1, 1, {0}, After::End, network,
          savedNetwork, lines, {}, false, false, SIZE_MAX,
@@ -234,6 +289,8 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
          lines},
         {"version 1.0 airways", "list.sim", "\"Level 99\"", 3, 3, {0, 1}, After::End, network, savedNetwork, lines,
          {}, false, true},
+        {"version 1.0 airways, texts unquoted", "listu.sim", "Level 99", 3, 3, {0, 1}, After::End, network,
+         savedNetwork, lines, {}, false, true},
         {"TXT import", "clean.txt", "X1", 3, 1, {0}, After::End, text, savedNetwork, lines},
         {"station readings", "clean.rem", "-----", 3, 1, {0}, After::End, stations, nullptr,
          [](int k) { return "Station " + std::to_string(k + 1); }},
@@ -317,7 +374,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         ScriptedDialogs quiet;
                         r.load(joined(expected));
                     }
-                    const std::string kept = readings ? StationState() : Snapshot();
+                    const std::string kept = readings ? StationState() : State();
                     std::string message;
                     {
                         ScriptedDialogs boxes;
@@ -338,7 +395,7 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         EXPECT_EQ(StationState(), kept) << what;
                         continue;
                     }
-                    ExpectSameLines(Snapshot(), kept);
+                    ExpectSameLines(State(), kept);
                     // What was kept saves, reads back without a word, and saves the same again.
                     ScriptedDialogs quiet;
                     const std::string saved = r.saved();
@@ -346,11 +403,319 @@ TEST_F(ReaderTable, EveryDamageOfEveryLineKindCostsOnlyItsOwnRecordsAndNamesThem
                         LoadFanData();
                     else
                         LoadNetworkText(folder.Read("kept.sim"));
-                    ExpectSameLines(Snapshot(), kept);
+                    ExpectSameLines(State(), kept);
                     EXPECT_TRUE(r.saved() == saved) << what;
                 }
     }
 }
+// Lines whose place in a fixed order is what they hold: the settings of each layout of a network file, the
+// settings file and the station settings file. Each damage of the first, a middle and the last line leaves
+// every other line's settings as the clean file gives them and those of the lines it damaged as they were
+// before, and is named in one message.
+TEST_F(ReaderTable, LinesHeldByTheirPlaceCostOnlyWhatTheyHold) {
+    WriteCleanFiles();
+    const auto sample = [this](const char *name) {
+        std::ifstream in(std::string(GUSTROM_TEST_DATA) + "/versions/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        folder.Write(name, text.str());
+        return name;
+    };
+    // What a lost line leaves: the settings as they stood before the load.
+    const auto before = [] {
+        for (int i = 0; i < 50; ++i) {
+            WallTypeName(i) = ResistanceTypeName(i) = ShockTypeName(i) = "before";
+            WallTypeFactor(i) = ResistanceTypeValue(i) = ShockTypeLength(i) = 0.5f;
+        }
+        PowerCost = AirPowerEfficiency = 0.25f;
+        AirDensity = 1.5f;
+        SurfaceName = "before";
+        for (int st = 1; st <= MaxStations; ++st) {
+            StationName(st) = "before";
+            StationFactor(st, 1) = 0;
+            StationUpdateFlow(st) = 2;
+        }
+    };
+    const auto network = [this](const std::string &text) {
+        folder.Write("read.sim", text);
+        LoadFrom("read.sim");
+    };
+    const auto settingsFile = [this](const std::string &text) {
+        folder.Write("Defaults.dat", text);
+        LoadDefaults();
+    };
+    const auto stationsFile = [this](const std::string &text) {
+        folder.Write("Remotes.dat", text);
+        LoadRemotes();
+    };
+    const auto presets = [](VBArray<std::string> *names, VBArray<float> *values) {
+        return [=](std::size_t) {
+            std::string s;
+            for (int i = 0; i < 50; ++i)
+                s += (names ? (*names)(i) : NumberText((*values)(i))) + ";";
+            return s;
+        };
+    };
+    const auto settings = [](std::size_t) {
+        return NumberText(PowerCost) + " " + NumberText(AirPowerEfficiency) + " " + NumberText(AirDensity) +
+               " " + SurfaceName;
+    };
+    const auto nothing = [](std::size_t) { return std::string(); };
+    // The six preset lines and the settings line of the block and of the seven lines.
+    using Holds = std::function<std::string(std::size_t)>;
+    const std::vector<Holds> block = {presets(&WallTypeName, nullptr),
+                                      presets(nullptr, &WallTypeFactor),
+                                      presets(&ResistanceTypeName, nullptr),
+                                      presets(nullptr, &ResistanceTypeValue),
+                                      presets(&ShockTypeName, nullptr),
+                                      presets(nullptr, &ShockTypeLength),
+                                      settings};
+    const auto of = [](std::vector<Holds> lines) { return [lines](std::size_t k) { return lines[k](k); }; };
+    const std::vector<std::string> blockNames = {
+        "version line",          "wall type names",   "wall friction factors",
+        "resistance type names", "resistance values", "shock type names",
+        "shock lengths",         "settings line",     "end of the settings"};
+    const auto name = [](std::vector<std::string> names, std::size_t from) {
+        return [names, from](std::size_t k) { return names[k + from]; };
+    };
+    // A preset line of versions up to 2.0: wall types 0 to 10, resistance types 0 to 10, shock types 0 to 6.
+    const auto entry = [](std::size_t k) {
+        const int i = static_cast<int>(k < 11 ? k : k < 22 ? k - 11 : k - 22);
+        return k < 11   ? WallTypeName(i) + NumberText(WallTypeFactor(i))
+               : k < 22 ? ResistanceTypeName(i) + NumberText(ResistanceTypeValue(i))
+                        : ShockTypeName(i) + NumberText(ShockTypeLength(i));
+    };
+    const auto entryNamed = [](std::size_t k) {
+        const std::size_t i = k < 11 ? k : k < 22 ? k - 11 : k - 22;
+        return std::string(k < 11   ? "wall type "
+                           : k < 22 ? "resistance type "
+                                    : "shock type ") +
+               std::to_string(i);
+    };
+    const auto station = [](std::size_t k) {
+        const int st = static_cast<int>(k) + 1;
+        return StationName(st) + " " + NumberText(StationFactor(st, 1)) + " " +
+               std::to_string(StationUpdateFlow(st));
+    };
+    std::vector<Holds> withVersion = {nothing};
+    withVersion.insert(withVersion.end(), block.begin(), block.end());
+    withVersion.push_back(nothing);
+    const struct Row {
+        const char *name, *file, *before;
+        std::size_t records;
+        std::function<void(const std::string &)> load;
+        Holds holds;
+        std::function<std::string(std::size_t)> named; // as the message says a missing line
+        // The settings line of 2.1 to 2.7 may end after any of its fields: a piece of it is a whole line.
+        bool lastCutReads = false;
+        bool shifts = false; // lines of one shape without a number: a deleted line moves those after it up
+        bool asks = false;   // a file before 2.4 asks whether fan diameters may be estimated
+    } rows[] = {
+        {"network file's settings", "clean.sim", "Defaults List for Network", 9, network, of(withVersion),
+         name(blockNames, 0)},
+        {"version 2.6 settings", sample("network2.6.sim"), "Defaults List for Network", 7, network, of(block),
+         name(blockNames, 1), true},
+        {"version 1.6 settings", sample("network1.6.sim"), "Defaults List for Network", 29, network, entry,
+         entryNamed, false, false, true},
+        {"settings file", "clean.dat", nullptr, 9, settingsFile, of(withVersion), name(blockNames, 0)},
+        {"station settings file", "clean.stations", nullptr, 50, stationsFile, station, nothing, false, true},
+    };
+    for (const Row &r : rows) {
+        const Lines clean = split(folder.Read(r.file));
+        const std::size_t first = r.before ? lineStarting(clean, r.before) + 1 : 0;
+        std::vector<std::string> cleanHolds, beforeHolds;
+        before();
+        for (std::size_t k = 0; k < r.records; ++k)
+            beforeHolds.push_back(r.holds(k));
+        {
+            ScriptedDialogs boxes;
+            if (r.asks)
+                boxes.Expect(VB::vbNo, "Allow Gustrom to estimate fan diameters");
+            r.load(joined(clean));
+        }
+        for (std::size_t k = 0; k < r.records; ++k)
+            cleanHolds.push_back(r.holds(k));
+        for (const std::size_t k : std::set<std::size_t>{0, r.records / 2, r.records - 1})
+            for (const LineDamage d : LineDamages) {
+                const std::string what = std::string(r.name) + ", " + DamageNames[static_cast<int>(d)] +
+                                         " line " + std::to_string(k + 1);
+                SCOPED_TRACE(what);
+                const std::size_t at = first + k;
+                const bool last = k + 1 == r.records, fileEnd = at + 1 == clean.size();
+                // What each line holds after the load: the clean file's, or what stood before.
+                std::vector<std::string> expected = cleanHolds;
+                std::string said; // a text the message holds ("\n": the damaged line's number)
+                switch (d) {
+                case LineDamage::Blank:
+                    break;
+                case LineDamage::Swapped:
+                    // The last line behind the next part's first stands in that part: it is named there.
+                    if (last && !fileEnd) {
+                        expected[k] = beforeHolds[k];
+                        said = "Line " + std::to_string(at + 2) + " (";
+                    } else if (r.shifts && !last) {
+                        std::swap(expected[k], expected[k + 1]);
+                    }
+                    break;
+                case LineDamage::Doubled:
+                    said = "Line " + std::to_string(at + 2) + " (";
+                    break;
+                case LineDamage::Deleted:
+                    if (!r.shifts) {
+                        expected[k] = beforeHolds[k];
+                        said = r.named(k);
+                        break;
+                    }
+                    for (std::size_t j = k; j + 1 < r.records; ++j)
+                        expected[j] = cleanHolds[j + 1];
+                    expected.back() = beforeHolds.back();
+                    break;
+                case LineDamage::Joined:
+                    // The last line run on into the next part's first is read up to it.
+                    if (last)
+                        break;
+                    expected[k + 1] = beforeHolds[k + 1];
+                    expected[k] = beforeHolds[k];
+                    said = "\n";
+                    break;
+                case LineDamage::Cut:
+                case LineDamage::Split:
+                    if (last && r.lastCutReads) {
+                        said = d == LineDamage::Split ? "Line " + std::to_string(at + 2) + " (" : "";
+                        expected[k] = "";
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    expected[k] = beforeHolds[k];
+                    said = "\n";
+                }
+                before();
+                ScriptedDialogs boxes;
+                if (r.asks)
+                    boxes.Expect(VB::vbNo, "Allow Gustrom to estimate fan diameters");
+                if (!said.empty())
+                    boxes.Expect(VB::vbOK);
+                r.load(joined(WithLineDamaged(clean, at, d)));
+                EXPECT_TRUE(boxes.Done());
+                const std::string message = boxes.Shown().empty() ? "" : boxes.Shown().back().prompt;
+                if (!said.empty()) {
+                    EXPECT_TRUE(said == "\n" ? namesLine(message, at + 1)
+                                             : message.find(said) != std::string::npos)
+                        << message << "\n  not: " << (said == "\n" ? "line " + std::to_string(at + 1) : said);
+                }
+                // A piece of the settings line read whole holds what it holds.
+                for (std::size_t j = 0; j < r.records; ++j) {
+                    if (!expected[j].empty() || j != k) {
+                        EXPECT_EQ(r.holds(j), expected[j]) << "line " << j + 1;
+                    }
+                }
+            }
+    }
+}
+
+// The lines that hold no record: section markers, version lines and headings. Each damage of one such line
+// refuses a network file whose sections it no longer tells apart (and names the line missing), or loads
+// every record of the file, naming the damage where there is any; where the damage moves the record after it
+// into another section, that record alone is lost, and named.
+TEST_F(ReaderTable, MarkersVersionLinesAndHeadingsCostNoRecord) {
+    WriteCleanFiles();
+    const auto network = [this](const std::string &text) {
+        folder.Write("read.sim", text);
+        return LoadFrom("read.sim") == LoadOutcome::Loaded;
+    };
+    const auto fanFile = [this](const std::string &text) {
+        folder.Write("fansdata.dat", text);
+        LoadFanData();
+        return true;
+    };
+    const auto stations = [this](const std::string &readings) {
+        StationReadingRefused = {};
+        folder.Write("read.rem", readings);
+        RemoteRoutine();
+        return true;
+    };
+    const auto table = [this](const std::string &text) {
+        LoadNetworkText(folder.Read("clean.sim"));
+        folder.Write("read.txt", text);
+        ImportFileName = Path("read.txt");
+        NetworkSaved = 255;
+        NextAirwayNumber = 0;
+        return ImportNetwork({}, {}) == ImportOutcome::Imported;
+    };
+    const auto state = [] { return State(); };
+    const auto stationState = [] { return StationState(); };
+    // For each damage in the order of LineDamages: r refused, s nothing said, n named, l the line after it
+    // lost and named, h the network's header damaged (its title and axes not read) and named.
+    const struct {
+        const char *file, *line;
+        std::function<bool(const std::string &)> load;
+        std::function<std::string()> state;
+        const char *outcomes;
+    } rows[] = {
+        // clang-format off
+        {"clean.sim", "Defaults List for Network", network, state, "rnrsnrrr"},
+        {"clean.sim", "**End of Network Defaults**", network, state, "nnnsnnns"},
+        {"clean.sim", "Saved Views", network, state, "ssnsnnns"},
+        {"clean.sim", "End of saved views", network, state, "rnrsnrrr"},
+        {"clean.sim", "Tag List", network, state, "snnsnnns"},
+        {"clean.sim", "End of Tag List", network, state, "rnrsnrrr"},
+        {"clean.sim", "**End of Fan Database**", network, state, "rnrsnrrr"},
+        {"clean.sim", "**END OF RL LIST**", network, state, "rnrslrrr"},
+        {"clean.sim", "**End Of Floating Text", network, state, "rnrsnrrr"},
+        {"clean.sim", "3.1 GUSTROM3", network, state, "rnrsrhhr"},
+        {"fansdata.dat", "2.6 GUSTROM", fanFile, state, "nnnssnnn"},
+        {"clean.rem", "Station, Date", stations, stationState, "ssssnsss"},
+        {"clean.rem", "-----", stations, stationState, "ssssnsss"},
+        {"clean.txt", "X1", table, state, "snssnsnl"},
+        // clang-format on
+    };
+    for (const auto &r : rows) {
+        const Lines clean = split(folder.Read(r.file));
+        const std::size_t at = lineStarting(clean, r.line);
+        std::string kept;
+        {
+            ScriptedDialogs quiet;
+            ASSERT_TRUE(r.load(joined(clean)));
+            kept = r.state();
+        }
+        for (const LineDamage d : LineDamages) {
+            const char outcome = r.outcomes[static_cast<int>(d)];
+            const std::string what = std::string(r.line) + ", " + DamageNames[static_cast<int>(d)];
+            SCOPED_TRACE(what);
+            std::string expected = kept;
+            if (outcome == 'l') {
+                ScriptedDialogs quiet;
+                ASSERT_TRUE(r.load(joined(WithLineDamaged(clean, at + 1, LineDamage::Deleted))));
+                expected = r.state();
+            }
+            ScriptedDialogs boxes;
+            if (outcome != 's')
+                boxes.Expect(VB::vbOK);
+            const bool loaded = r.load(joined(WithLineDamaged(clean, at, d)));
+            EXPECT_TRUE(boxes.Done());
+            EXPECT_EQ(loaded, outcome != 'r');
+            if (outcome == 'r') {
+                // A network file refused names the marker it misses, or says it is none.
+                const std::string said = boxes.Shown().empty() ? "" : boxes.Shown()[0].prompt;
+                EXPECT_TRUE(said.find("Nothing was loaded") != std::string::npos ||
+                            said.find("Not a GUSTROM File") != std::string::npos)
+                    << said;
+                continue;
+            }
+            std::string now = r.state();
+            if (outcome == 'h') {
+                // Only the title and the axes are not read.
+                EXPECT_NE(boxes.Shown()[0].prompt.find("first line of the network file is damaged"),
+                          std::string::npos);
+                now = now.substr(now.find('\n'));
+                expected = expected.substr(expected.find('\n'));
+            }
+            ExpectSameLines(now, expected);
+        }
+    }
+}
+
 // Rules a reader keeps that a slip in its code would break unseen by the table above.
 TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
     WriteCleanFiles();
@@ -437,7 +802,29 @@ TEST_F(ReaderTable, HeadingsAndLevelOrderThatReadBackAsSaved) {
          "Fan 2 (Booster 1.4 m) was left out of the file's fan database: point 5 cannot be read."},
         {"an extra number after a level line costs that level, named",
          [](Lines &l) { l[lineStarting(l, "800 Level")] += "\t7"; },
-         [] { return LevelName(3) != "800 Level"; }, "was left out of the network's level list: it is no level"},
+         [] { return LevelName(3) != "800 Level"; },
+         "was left out of the network's level list: it is no level"},
+        {"a level, a fan, a floating text and a view named like the markers keep their names",
+         [](Lines &l) {
+             const std::pair<const char *, const char *> named[] = {{"800 Level", "**END OF RL LIST**"},
+                                                                    {"Aux", "**End of Fan Database**"},
+                                                                    {"Workshop", "**End Of Floating Text"},
+                                                                    {"North", "End of saved views"}};
+             for (const auto &[name, marker] : named) {
+                 std::string &line = l[lineStarting(l, name)];
+                 line.replace(0, std::string_view(name).size(), marker);
+             }
+         },
+         [] {
+             return LevelName(3) == "**END OF RL LIST**" && FanName(3) == "**End of Fan Database**" &&
+                    FloatingTextString(3) == "**End Of Floating Text" && ViewName(6) == "End of saved views";
+         }},
+        {"a line that begins as the airway heading and goes on with other text is no heading",
+         [](Lines &l) { l[lineStarting(l, "Entry Node")] += "\tnot a name"; },
+         [] { return AirwayCount == 3; }, "was left out of the network: it is no whole airway record"},
+        {"a level name's control character reads as the blank its save writes",
+         [](Lines &l) { l[lineStarting(l, "800 Level")][3] = '\x01'; },
+         [] { return LevelName(3) == "800 Level"; }},
         {"two levels of one RL High keep their order",
          [](Lines &l) {
              l.insert(l.begin() + static_cast<long>(lineStarting(l, "**END OF RL")), "Twin\t900\t880");

@@ -172,6 +172,8 @@ TEST_F(Realtime, AReadingThatIsNoNumberKeepsTheStationsLastReadingsAndIsSaidOnce
         {"0", "5", nullptr, 0},
         {"ERR", "5", "Station 4 (Vent) sent \"ERR\"", 0},
         {"30", "6", nullptr, 0, "ERR"}, // the last channel too
+        {"27", "5", nullptr, 27},
+        {"", "5", "Station 4 (Vent) sent no reading for channel 1", 27}, // a blank flow reading is none
     };
     for (const auto &p : polls) {
         folder.Write("mine.rem", ReadingsText({"4\td\t" + std::string(p.quantity) + "s\t" + p.quantity +
@@ -183,7 +185,7 @@ TEST_F(Realtime, AReadingThatIsNoNumberKeepsTheStationsLastReadingsAndIsSaidOnce
         EXPECT_TRUE(boxes.Done()) << p.quantity;
         EXPECT_EQ(AirwayFlow(a), p.flow) << p.quantity << " " << p.co;
         EXPECT_EQ((AirwayFlags(a) & AirwayFlag::FixedFlow) != 0, p.flow != 0) << p.quantity;
-        EXPECT_EQ(StationFileText(4, 2), p.flow == 25 ? "25s" : "0s") << p.quantity;
+        EXPECT_EQ(StationFileText(4, 2), std::to_string(static_cast<int>(p.flow)) + "s") << p.quantity;
         EXPECT_EQ(StationReading(4, 5), 9) << p.quantity;
     }
     EXPECT_EQ(RealtimeInputOn, -1);

@@ -121,7 +121,7 @@ TEST_F(StationSettings, SaveThenLoadKeepsTheTableAndTheRealtimeSettings) {
               "north.rem\t 1 \t2,5\t 1 \t\t/mines/out.txt\t");
 }
 
-TEST_F(StationSettings, AFileCutShortOrBrokenKeepsTheStationsBeforeTheBreak) {
+TEST_F(StationSettings, AFileCutShortOrBrokenKeepsOnlyTheStationsOfItsDamagedLines) {
     WriteNamedStations();
     const std::vector<std::string> good = FileLines();
     std::string noMultiplier = good[2];
@@ -130,26 +130,27 @@ TEST_F(StationSettings, AFileCutShortOrBrokenKeepsTheStationsBeforeTheBreak) {
     const struct {
         const char *what;
         std::string text;
-        bool message;
-        int loaded; // stations 1 .. loaded take the file's names
+        const char *said;  // nullptr: no message
+        const char *taken; // for stations 1 to 4, whether they take the file's names
     } cases[] = {
         {"empty multiplier", good[0] + "\r\n" + good[1] + "\r\n" + noMultiplier + "\r\n" + good[3] + "\r\n",
-         true, 2},
-        {"two lines", good[0] + "\r\n" + good[1] + "\r\n", false, 2},
-        {"empty second line", good[0] + "\r\n\r\n" + good[2] + "\r\n", false, 1},
+         "Line 3 (", "yyny"},
+        {"two lines", good[0] + "\r\n" + good[1] + "\r\n", nullptr, "yynn"},
+        {"empty second line", good[0] + "\r\n\r\n" + good[2] + "\r\n", "Line 2 (\"\") was left out", "ynyn"},
         {"out-of-range interval",
-         good[0] + "\r\n" + good[1].substr(0, good[1].find("\t 10 \t")) + "\t-1\t 0 \t\t\t\r\n", true, 1},
+         good[0] + "\r\n" + good[1].substr(0, good[1].find("\t 10 \t")) + "\t-1\t 0 \t\t\t\r\n",
+         "its polling seconds lie beyond", "ynnn"},
     };
     for (const auto &c : cases) {
         folder.Write("Remotes.dat", c.text);
         NameAllStations("old");
         ScriptedDialogs boxes;
-        if (c.message)
-            boxes.Expect(VB::vbOK, "Error reading remote file");
+        if (c.said)
+            boxes.Expect(VB::vbOK, c.said);
         LoadRemotes();
         EXPECT_TRUE(boxes.Done()) << c.what;
         for (int s = 1; s <= 4; ++s)
-            EXPECT_EQ(StationName(s), s <= c.loaded ? stationName(s) : "old") << c.what << " " << s;
+            EXPECT_EQ(StationName(s), c.taken[s - 1] == 'y' ? stationName(s) : "old") << c.what << " " << s;
         EXPECT_EQ(shell.timerInterval[1], 10000) << c.what;
     }
 }

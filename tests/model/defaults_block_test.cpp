@@ -95,13 +95,6 @@ std::string writtenBlock() {
     return out.Text();
 }
 
-// Reads a block from text the way the file readers do: first line into CurrentLine.
-void readBlock(const std::string &text) {
-    auto in = TextFileReader::FromText(text);
-    CurrentLine = in.LineInput();
-    ReadSettingsBlock(in);
-}
-
 std::vector<std::string> linesOf(const std::string &text) {
     auto in = TextFileReader::FromText(text);
     std::vector<std::string> lines;
@@ -109,6 +102,16 @@ std::vector<std::string> linesOf(const std::string &text) {
     while (in.ReadLine(line))
         lines.push_back(line);
     return lines;
+}
+
+// Reads a block from text the way the file readers do.
+void readBlock(const std::string &text) {
+    const std::vector<std::string> lines = linesOf(text);
+    std::vector<FileLine> numbered;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        numbered.push_back({static_cast<int>(i) + 1, lines[i]});
+    LeftOutRecords unsaid("the settings");
+    ReadSettingsBlock(numbered, 3.1f, unsaid);
 }
 
 std::string joinLines(const std::vector<std::string> &lines) {

@@ -192,7 +192,11 @@ TEST_F(FanFile, ADamagedFanIsLeftOutAndCountedAndTheFansAfterItAreReadAndSavedWh
     ASSERT_TRUE(SaveFanData());
     std::string tab = folder.Read("fansdata.dat");
     const std::size_t second = tab.find("\r\n2\t", tab.find("2\tFan 2\t")) + 2; // fan 2's second point
-    tab.replace(tab.find('\t', tab.find('\t', second) + 1) + 1, 6, "abc");      // its quantity no number
+    std::string noEfficiency = tab;
+    tab.replace(tab.find('\t', tab.find('\t', second) + 1) + 1, 6, "abc"); // its quantity no number
+    const std::size_t efficiency =
+        noEfficiency.find('\t', noEfficiency.find('\t', noEfficiency.find('\t', second) + 1) + 1) + 1;
+    noEfficiency.erase(efficiency, noEfficiency.find('\t', efficiency) - efficiency); // its efficiency blank
     // Version 1.0: fan 2's fourth flow below 0, or the file cut inside a third fan.
     std::string comma = "1.0\r\n";
     for (int f = 1; f <= 3; ++f) {
@@ -205,6 +209,7 @@ TEST_F(FanFile, ADamagedFanIsLeftOutAndCountedAndTheFansAfterItAreReadAndSavedWh
         const char *said;
     } cases[] = {
         {tab, "Fan 2 (Fan 2) was left out of the fan database: point 2 cannot be read."},
+        {noEfficiency, "Fan 2 (Fan 2) was left out of the fan database: point 2 cannot be read."},
         {comma, "Fan 2 (Fan 2) was left out of the fan database: Fan quantity must be a number"},
         {comma + "\"Fan 4\"\r\n5,6\r\n",
          "Fan 4 (Fan 4) was left out of the fan database: the file ends inside it."},

@@ -75,9 +75,10 @@ TEST_F(NetworkFileTest, DamagedFilesNeverBreakTheLoader) {
             ASSERT_LE(AirwayPrimaryLayer(a), 16);
         }
     }
-    // The mutations reach every outcome.
+    // The mutations reach both outcomes; a damaged line never asks whether to go on, since it costs its own
+    // record only.
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_GT(stopped, 0);
+    EXPECT_EQ(stopped, 0);
     EXPECT_GT(answers.boxes, 0);
 }

@@ -184,7 +184,7 @@ TEST_F(NetworkFileTest, Version15PresetLinesAndFans) {
     EXPECT_EQ(WallTypeName(3), "Wall 3");
     EXPECT_FLOAT_EQ(WallTypeFactor(3), 0.004f);
     EXPECT_EQ(ResistanceTypeName(9), "Res 9");
-    EXPECT_TRUE(ResistanceTypeName(10).empty());
+    EXPECT_EQ(ResistanceTypeName(10), "undefined") << "as the block of its first save reads back";
     EXPECT_EQ(ResistanceTypeValue(10), 0);
     EXPECT_FLOAT_EQ(ShockTypeLength(6), 30);
     EXPECT_EQ(FanName(1), "10") << "a fan named by a number is no curve point";
@@ -542,12 +542,23 @@ TEST_F(NetworkFileTest, OutOfRangeIndexesFromTheFileAreDropped) {
     text.insert(text.find("End of Tag List"),
                 "20\tTwenty\t0\r\n0\tZero\t0\r\n-60\tSixty\t0\r\n-48\tLast\t0\r\n");
     std::string views;
-    for (int v = 0; v < 120; ++v)
-        views += "View " + std::to_string(v) + "\t1\t2\r\n";
+    for (int v = 0; v < 120; ++v) {
+        views += "View " + std::to_string(v) + "\t1\t2";
+        for (int f = 4; f <= 33; ++f)
+            views += "\t0";
+        views += "\r\n";
+    }
     text.insert(text.find("End of saved views"), views);
     folder.Write("odd.sim", text);
     const std::string window0 = ViewName(100);
+    ScriptedDialogs boxes;
+    boxes.Expect(VB::vbOK,
+                 "Layer 0 (Zero) was left out of the network's layer names: its number names no layer.");
     ASSERT_EQ(LoadFrom("odd.sim"), LoadOutcome::Loaded);
+    EXPECT_NE(
+        boxes.Shown()[0].prompt.find("View View 94 was left out of the network's saved views: every view "
+                                     "slot is taken."),
+        std::string::npos);
     EXPECT_EQ(AirwayStation(3), 0);
     EXPECT_EQ(AirwayPrimaryLayer(3), 1);
     EXPECT_EQ(AirwaySecondaryLayer(4), 1);

@@ -185,11 +185,12 @@ TEST_F(SettingsFile, MissingDamagedAndTooOldFilesAreHandled) {
     LoadDefaults();
     EXPECT_EQ(WallTypeName(0), "wall0");
 
-    // Cut short after the presets: what was read stays.
+    // Cut short inside the first line of names: that line is named, and no name is blanked by it.
     folder.Write("Defaults.dat", "2.6\r\n" + tabLine({"Only"}));
-    boxes.Expect(VB::vbOK, "Error re-loading defaults");
+    boxes.Expect(VB::vbOK, "Line 2 (\"Only \") was left out of the settings file: it is not the line of wall "
+                           "type names whole");
     LoadDefaults();
-    EXPECT_EQ(WallTypeName(0), "Only");
+    EXPECT_EQ(WallTypeName(1), "wall1");
     EXPECT_TRUE(boxes.Done());
 }
 
