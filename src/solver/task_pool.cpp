@@ -1,0 +1,159 @@
+#include "solver/task_pool.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int machineCores() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+// A wait of one more turn: a pause of the processor at first, then the core given up to others, so that a
+// thread waiting long on a busy machine keeps no core from them.
+void waitATurn(int &turns) {
+    if (++turns < 4000) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } else {
+        std::this_thread::yield();
+    }
+}
+
+class Pool {
+public:
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &t : workers_)
+            t.join();
+    }
+
+    int threads = machineCores();
+
+    void RunOnEach(int wanted, const std::function<void(int)> &body) {
+        const int helpers = std::min(wanted, threads) - 1;
+        if (helpers <= 0) {
+            body(0);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (static_cast<int>(workers_.size()) < helpers) {
+            const int worker = static_cast<int>(workers_.size()) + 1;
+            workers_.emplace_back([this, worker] { serve(worker); });
+        }
+        body_ = &body;
+        helpers_ = helpers;
+        reported_ = 0;
+        ++job_;
+        lock.unlock();
+        wake_.notify_all();
+        body(0);
+        lock.lock();
+        // Every helper has left the job before its body goes out of scope.
+        done_.wait(lock, [&] { return reported_ == helpers_; });
+        body_ = nullptr;
+    }
+
+private:
+    void serve(int worker) {
+        unsigned long seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || job_ != seen; });
+            if (stop_)
+                return;
+            seen = job_;
+            if (worker > helpers_)
+                continue;
+            lock.unlock();
+            (*body_)(worker);
+            lock.lock();
+            if (++reported_ == helpers_)
+                done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::vector<std::thread> workers_;
+    const std::function<void(int)> *body_ = nullptr;
+    int helpers_ = 0, reported_ = 0;
+    unsigned long job_ = 0;
+    bool stop_ = false;
+};
+
+Pool &pool() {
+    static Pool instance;
+    return instance;
+}
+
+constexpr uint64_t PieceBits = 0xffff;
+
+} // namespace
+
+int TaskPool::Threads() {
+    return pool().threads;
+}
+
+void TaskPool::SetThreads(int threads) {
+    pool().threads = threads > 0 ? threads : machineCores();
+}
+
+void TaskPool::RunOnEach(int threads, const std::function<void(int)> &body) {
+    pool().RunOnEach(threads, body);
+}
+
+bool TaskTeam::takePiece(uint64_t job) {
+    uint64_t claim = claim_.load(std::memory_order_acquire);
+    for (;;) {
+        if (claim >> 32 != job || (claim & PieceBits) >= (claim >> 16 & PieceBits))
+            return false;
+        if (claim_.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel,
+                                         std::memory_order_acquire))
+            break;
+    }
+    // The job cannot end, nor piece_ change, before this piece is counted done.
+    (*piece_)(static_cast<int>(claim & PieceBits));
+    done_.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+void TaskTeam::Share(int count, const std::function<void(int)> &piece) {
+    piece_ = &piece;
+    done_.store(0, std::memory_order_relaxed);
+    const uint64_t job = (claim_.load(std::memory_order_relaxed) >> 32) + 1;
+    claim_.store(job << 32 | static_cast<uint64_t>(count) << 16, std::memory_order_release);
+    while (takePiece(job)) {
+    }
+    for (int turns = 0; done_.load(std::memory_order_acquire) < count;)
+        waitATurn(turns);
+}
+
+void TaskTeam::Finish() {
+    finished_.store(true, std::memory_order_release);
+}
+
+void TaskTeam::Help() {
+    for (;;) {
+        uint64_t job = 0;
+        for (int turns = 0;; waitATurn(turns)) {
+            if (finished_.load(std::memory_order_acquire))
+                return;
+            const uint64_t claim = claim_.load(std::memory_order_acquire);
+            if ((claim & PieceBits) < (claim >> 16 & PieceBits)) {
+                job = claim >> 32;
+                break;
+            }
+        }
+        while (takePiece(job)) {
+        }
+    }
+}
