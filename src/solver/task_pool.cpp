@@ -1,5 +1,7 @@
 #include "solver/task_pool.h"
 
+#include "platform/System.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -7,10 +9,6 @@
 #include <vector>
 
 namespace {
-
-int machineCores() {
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 // A wait of one more turn: a pause of the processor at first, then the core given up to others, so that a
 // thread waiting long on a busy machine keeps no core from them.
@@ -36,7 +34,7 @@ public:
             t.join();
     }
 
-    int threads = machineCores();
+    int threads = VB::UsableCores();
 
     void RunOnEach(int wanted, const std::function<void(int)> &body) {
         const int helpers = std::min(wanted, threads) - 1;
@@ -104,7 +102,7 @@ int TaskPool::Threads() {
 }
 
 void TaskPool::SetThreads(int threads) {
-    pool().threads = threads > 0 ? threads : machineCores();
+    pool().threads = threads > 0 ? threads : VB::UsableCores();
 }
 
 void TaskPool::RunOnEach(int threads, const std::function<void(int)> &body) {

@@ -8,9 +8,9 @@
 
 namespace TaskPool {
 
-// Threads a job may run on, the calling one among them: the machine's cores unless set.
+// Threads a job may run on, the calling one among them: the cores the program may use unless set.
 int Threads();
-// Sets the threads a job may run on (at least 1); 0 restores the machine's cores.
+// Sets the threads a job may run on (at least 1); 0 restores the cores the program may use.
 void SetThreads(int threads);
 // Runs body(worker) once on each of `threads` threads (at most Threads()), worker 0 on the calling one, and
 // returns when all have returned. The body must not throw.

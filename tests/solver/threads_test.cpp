@@ -3,13 +3,12 @@
 #include "common/ModelFixture.h"
 #include "common/NetworkGenerator.h"
 #include "model/node_keys.h"
+#include "platform/System.h"
 #include "solver/driver.h"
 #include "solver/task_pool.h"
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -52,7 +51,7 @@ protected:
 } // namespace
 
 TEST_F(Threads, ARunGivesTheSameBytesOnOneThreadAsOnAllOfThem) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = VB::UsableCores();
     const struct {
         const char *what;
         std::function<void()> build;
