@@ -148,6 +148,14 @@ struct Front {
         const std::ptrdiff_t below = Below(), blocks = first / UpdateBlock;
         return first * below - UpdateBlock * static_cast<std::ptrdiff_t>(first) * (blocks - 1) / 2;
     }
+    // Where column t of the update is kept from (its first row kept), 0 <= t <= Below(): the update's
+    // columns t .. u - 1 lie side by side from ColumnAt(t) to ColumnAt(u).
+    std::ptrdiff_t ColumnAt(int t) const {
+        if (!Large())
+            return UpdateLower(t);
+        const int first = t / UpdateBlock * UpdateBlock;
+        return BlockAt(first) + static_cast<std::ptrdiff_t>(t - first) * (Below() - first);
+    }
     std::size_t UpdateEntries() const {
         const int below = Below();
         if (!Large())
@@ -501,7 +509,13 @@ void JunctionSystem::analyse() {
     factor_.assign(blockStart_.back(), 0.0);
     frontHigh_.assign(largestFront, 0.0);
     frontLow_.assign(largestFront, 0.0);
-    largestFront_ = static_cast<int>(largestFront);
+    childRows_ = 0;
+    for (int s = 0; s < supernodes; ++s) {
+        std::size_t rows = 0;
+        for (int k = childStart_[s]; k < childStart_[s + 1]; ++k)
+            rows += static_cast<std::size_t>(structureStart_[child_[k] + 1] - structureStart_[child_[k]]);
+        childRows_ = std::max(childRows_, rows);
+    }
     for (std::vector<double> *byPlace : {&grounded_, &ground_, &b_, &r_, &y_, &hi_, &lo_, &dhi_, &dlo_})
         byPlace->assign(static_cast<std::size_t>(n), 0.0);
 }
@@ -634,7 +648,7 @@ bool JunctionSystem::Factorize() {
         scratch_.emplace_back();
     for (int w = 0; w < threads; ++w) {
         scratch_[w].relative.resize(static_cast<std::size_t>(n));
-        scratch_[w].into.resize(static_cast<std::size_t>(largestFront_));
+        scratch_[w].into.resize(static_cast<std::size_t>(childRows_));
     }
     std::atomic<bool> failed{false};
     const int subtrees = static_cast<int>(subtreeRoot_.size());
@@ -676,44 +690,85 @@ bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, 
         relative[rows[k]] = columns + k;
     double *g = areas + areaAt_[s];
     const Front front{factor_.data() + blockStart_[s], g + size, size, columns};
-    // Only the entries below the diagonal are read.
-    std::fill_n(front.block, static_cast<std::size_t>(size) * columns, 0.0);
-    std::fill_n(front.update, front.UpdateEntries(), 0.0);
     std::copy_n(ground_.begin() + first, columns, g);
     std::fill_n(g + columns, below, 0.0);
-    for (int j = 0; j < columns; ++j)
-        for (int p = columnStart_[first + j]; p < columnStart_[first + j + 1]; ++p)
-            front.block[static_cast<std::ptrdiff_t>(j) * size + relative[row_[p]]] -= weight_[p];
-    for (int k = childStart_[s]; k < childStart_[s + 1]; ++k) {
-        const int child = child_[k];
+    // Each child's rows' places in the front (child after child), and its rows' groundings added.
+    auto place = [&](int child, int *places) __attribute__((always_inline)) {
         const int childColumns = superStart_[child + 1] - superStart_[child];
         const int childBelow = structureStart_[child + 1] - structureStart_[child];
         const int *childRows = structure_.data() + structureStart_[child];
         const double *childGround = areas + areaAt_[child] + childColumns;
-        const Front update{nullptr, areas + areaAt_[child] + childColumns + childBelow,
-                           childColumns + childBelow, childColumns};
-        for (int a = 0; a < childBelow; ++a)
-            into[a] = relative[childRows[a]];
-        // The child's rows from `run` on lie side by side in the front, as the last of them mostly do:
-        // there each column's update is added by a plain loop instead of place by place.
-        int run = childBelow - 1;
-        while (run > 0 && into[run - 1] == into[run] - 1)
-            --run;
-        for (int b = 0; b < childBelow; ++b) {
-            g[into[b]] += childGround[b];
-            const int count = childBelow - b - 1, scattered = std::max(0, run - b - 1);
-            if (count == 0)
-                continue;
-            // The child's column b on its rows after b, added to the front's column into[b], whose
-            // entries start at the row after it.
-            const double *column = update.update + update.UpdateLower(b);
-            double *target = front.Lower(into[b]) - (into[b] + 1);
-            const int *after = into + b + 1;
-            for (int m = 0; m < scattered; ++m)
-                target[after[m]] += column[m];
-            if (count > scattered)
-                addRun(target + after[scattered], column + scattered, count - scattered);
+        for (int a = 0; a < childBelow; ++a) {
+            places[a] = relative[childRows[a]];
+            g[places[a]] += childGround[a];
         }
+    };
+    // The front's columns from .. to - 1: zero, less the weights of the matrix, plus what the children pass
+    // up, child after child; with `whole`, every column, each child placed as it comes.
+    auto gather = [&](int from, int to, bool whole) __attribute__((always_inline)) {
+        const int blockFrom = std::min(from, columns), blockTo = std::min(to, columns);
+        std::fill(front.block + static_cast<std::ptrdiff_t>(blockFrom) * size,
+                  front.block + static_cast<std::ptrdiff_t>(blockTo) * size, 0.0);
+        if (to > columns) {
+            const int updateFrom = std::max(from, columns) - columns, updateTo = to - columns;
+            std::fill(front.update + front.ColumnAt(updateFrom), front.update + front.ColumnAt(updateTo),
+                      0.0);
+        }
+        for (int j = blockFrom; j < blockTo; ++j)
+            for (int p = columnStart_[first + j]; p < columnStart_[first + j + 1]; ++p)
+                front.block[static_cast<std::ptrdiff_t>(j) * size + relative[row_[p]]] -= weight_[p];
+        for (int k = childStart_[s], at = 0; k < childStart_[s + 1]; ++k) {
+            const int child = child_[k];
+            const int childColumns = superStart_[child + 1] - superStart_[child];
+            const int childBelow = structureStart_[child + 1] - structureStart_[child];
+            int *places = into + at;
+            at += childBelow;
+            if (whole)
+                place(child, places);
+            const Front update{nullptr, areas + areaAt_[child] + childColumns + childBelow,
+                               childColumns + childBelow, childColumns};
+            // The child's rows from `run` on lie side by side in the front, as the last of them mostly do:
+            // there each column's update is added by a plain loop instead of place by place.
+            int run = childBelow - 1;
+            while (run > 0 && places[run - 1] == places[run] - 1)
+                --run;
+            const int firstColumn =
+                whole ? 0 : static_cast<int>(std::lower_bound(places, places + childBelow, from) - places);
+            const int lastColumn =
+                whole ? childBelow
+                      : static_cast<int>(std::lower_bound(places, places + childBelow, to) - places);
+            for (int b = firstColumn; b < lastColumn; ++b) {
+                const int count = childBelow - b - 1, scattered = std::max(0, run - b - 1);
+                if (count == 0)
+                    continue;
+                // The child's column b on its rows after b, added to the front's column places[b], whose
+                // entries start at the row after it.
+                const double *column = update.update + update.UpdateLower(b);
+                double *target = front.Lower(places[b]) - (places[b] + 1);
+                const int *after = places + b + 1;
+                for (int m = 0; m < scattered; ++m)
+                    target[after[m]] += column[m];
+                if (count > scattered)
+                    addRun(target + after[scattered], column + scattered, count - scattered);
+            }
+        }
+    };
+    // A large front's columns are gathered on the team's threads a piece at a time: the block's columns
+    // UpdateBlock at a time, the update block by block.
+    const int blockPieces = (columns + UpdateBlock - 1) / UpdateBlock;
+    const double entries = static_cast<double>(size) * columns + static_cast<double>(front.UpdateEntries());
+    if (team != nullptr && front.Large() && entries >= SharedWork) {
+        for (int k = childStart_[s], at = 0; k < childStart_[s + 1]; ++k) {
+            place(child_[k], into + at);
+            at += structureStart_[child_[k] + 1] - structureStart_[child_[k]];
+        }
+        team->Share(blockPieces + (below + UpdateBlock - 1) / UpdateBlock, [&](int piece) {
+            const int from =
+                piece < blockPieces ? piece * UpdateBlock : columns + (piece - blockPieces) * UpdateBlock;
+            gather(from, std::min(from + UpdateBlock, piece < blockPieces ? columns : size), false);
+        });
+    } else {
+        gather(0, size, true);
     }
     if (!partialFactor(front, g, team))
         return false;

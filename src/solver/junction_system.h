@@ -65,7 +65,8 @@ public:
     uint64_t Generation() const { return generation_; }
 
 private:
-    // What a thread works a front with: a row's place in the front (by place), a child's rows' places in it.
+    // What a thread works a front with: a row's place in the front (by place), its children's rows' places
+    // in it (child after child).
     struct Scratch {
         std::vector<int> relative, into;
     };
@@ -108,8 +109,8 @@ private:
     // first, then the supernodes above them, ascending; shared_: worth the machine's cores.
     std::vector<int> subtreeStart_, subtreeRoot_, above_;
     bool shared_ = false;
-    int largestFront_ = 0;
-    std::vector<Scratch> scratch_;                                 // by thread
+    std::size_t childRows_ = 0;    // the most rows a supernode's children have in all
+    std::vector<Scratch> scratch_; // by thread
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
     std::vector<double> frontHigh_, frontLow_; // by a supernode's row: what the solve works on side by side
     uint64_t generation_ = 0;
