@@ -281,50 +281,60 @@ void toWeightShares(double *f, int size, int from, int to, const double *inverse
 class RestUpdate {
 public:
     RestUpdate(const Front &front, int from, int to) : front_(front), from_(from), to_(to) {
-        for (int first = to; first < front.columns; first += UpdateBlock)
-            addColumns(first, std::min(UpdateBlock, front.columns - first), front.block + first * front.size,
-                       front.size, 0);
-        for (int first = 0; first < front.Below(); first += UpdateBlock)
-            addColumns(front.columns + first, std::min(UpdateBlock, front.Below() - first),
-                       front.update + front.BlockAt(first), front.Below() - first, front.columns + first);
+        blockPieces_ = (front.columns - to + UpdateBlock - 1) / UpdateBlock;
+        columnPieces_ = blockPieces_ + (front.Below() + UpdateBlock - 1) / UpdateBlock;
+        for (int c = 0; c < columnPieces_; ++c)
+            pieces_ += piecesOf(c);
     }
-    int Pieces() const { return static_cast<int>(pieces_.size()); }
+    int Pieces() const { return pieces_; }
     // The multiplications and additions the pieces take in all.
     double Cost() const {
         const double rest = front_.size - to_;
         return rest * (rest + 1) / 2 * (to_ - from_);
     }
-    void Run(int index) const {
-        const Piece &piece = pieces_[index];
+    void Run(int piece) const {
+        int c = 0;
+        for (; piece >= piecesOf(c); ++c)
+            piece -= piecesOf(c);
+        const Columns columns = columnsOf(c);
+        const int first = piece == 0 ? columns.first : columns.first + columns.width + (piece - 1) * RestRows;
+        const int rows = piece == 0 ? columns.width : std::min(RestRows, front_.size - first);
         const Block block(front_.block, front_.size, front_.columns);
-        auto panelRows = [&](int first, int count) { return block.block(first, from_, count, to_ - from_); };
+        auto panelRows = [&](int from, int count) { return block.block(from, from_, count, to_ - from_); };
         using Target = Eigen::Map<Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
-        Target target(piece.column + (piece.first - piece.rowBase), piece.rows, piece.width,
-                      Eigen::OuterStride<>(piece.stride));
-        if (piece.first == piece.columnFirst)
-            target.selfadjointView<Eigen::Lower>().rankUpdate(panelRows(piece.first, piece.width), -1.0);
+        Target target(columns.column + (first - columns.rowBase), rows, columns.width,
+                      Eigen::OuterStride<>(columns.stride));
+        if (piece == 0)
+            target.selfadjointView<Eigen::Lower>().rankUpdate(panelRows(first, columns.width), -1.0);
         else
-            target.noalias() -=
-                panelRows(piece.first, piece.rows) * panelRows(piece.columnFirst, piece.width).transpose();
+            target.noalias() -= panelRows(first, rows) * panelRows(columns.first, columns.width).transpose();
     }
 
 private:
-    // Rows first .. first + rows - 1 of the front's columns columnFirst .. columnFirst + width - 1, which are
-    // held `stride` apart from `column` on, its row r at r - rowBase.
-    struct Piece {
+    // Piece of columns c: the front's columns first .. first + width - 1, held `stride` apart from `column`
+    // on, row r of each at r - rowBase.
+    struct Columns {
         double *column;
-        int stride, rowBase, columnFirst, width, first, rows;
+        int stride, rowBase, first, width;
     };
-    void addColumns(int columnFirst, int width, double *column, int stride, int rowBase) {
-        pieces_.push_back({column, stride, rowBase, columnFirst, width, columnFirst, width});
-        for (int first = columnFirst + width; first < front_.size; first += RestRows)
-            pieces_.push_back({column, stride, rowBase, columnFirst, width, first,
-                               std::min(RestRows, front_.size - first)});
+    Columns columnsOf(int c) const {
+        if (c < blockPieces_) {
+            const int first = to_ + c * UpdateBlock;
+            return {front_.block + static_cast<std::ptrdiff_t>(first) * front_.size, front_.size, 0, first,
+                    std::min(UpdateBlock, front_.columns - first)};
+        }
+        const int first = (c - blockPieces_) * UpdateBlock, below = front_.Below();
+        return {front_.update + front_.BlockAt(first), below - first, front_.columns + first,
+                front_.columns + first, std::min(UpdateBlock, below - first)};
+    }
+    // Its square on the diagonal, then its rows below RestRows at a time.
+    int piecesOf(int c) const {
+        const Columns columns = columnsOf(c);
+        return 1 + (front_.size - columns.first - columns.width + RestRows - 1) / RestRows;
     }
 
     Front front_;
-    int from_, to_;
-    std::vector<Piece> pieces_;
+    int from_, to_, blockPieces_ = 0, columnPieces_ = 0, pieces_ = 0;
 };
 
 // Factorises the front's columns and leaves its update worked by them, with its rows' groundings: what its
@@ -656,23 +666,31 @@ bool JunctionSystem::Factorize() {
     TaskTeam team;
     // Each thread takes subtrees while they last; then the calling one works the supernodes above them,
     // the others taking the pieces of their dense work.
-    TaskPool::RunOnEach(threads, [&](int worker) {
+    auto takeSubtrees = [&](int worker) {
         for (int t = nextSubtree++; t < subtrees; t = nextSubtree++) {
             for (int s = subtreeStart_[t]; s <= subtreeRoot_[t] && !failed; ++s)
                 if (!factorizeSupernode(s, areas.get(), scratch_[worker], nullptr))
                     failed = true;
             ++subtreesDone;
         }
+    };
+    TaskPool::RunOnEach(threads, [&](int worker) {
         if (worker != 0) {
+            takeSubtrees(worker);
             team.Help();
             return;
         }
+        // The helpers leave the team whatever ends the leader's work.
+        const struct Finish {
+            TaskTeam &team;
+            ~Finish() { team.Finish(); }
+        } finish{team};
+        takeSubtrees(0);
         while (subtreesDone < subtrees)
             std::this_thread::yield();
         for (std::size_t k = 0; k < above_.size() && !failed; ++k)
             if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], threads > 1 ? &team : nullptr))
                 failed = true;
-        team.Finish();
     });
     return !failed;
 }

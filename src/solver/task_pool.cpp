@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,11 +54,18 @@ public:
         ++job_;
         lock.unlock();
         wake_.notify_all();
-        body(0);
+        std::exception_ptr thrown;
+        try {
+            body(0);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
         lock.lock();
         // Every helper has left the job before its body goes out of scope.
         done_.wait(lock, [&] { return reported_ == helpers_; });
         body_ = nullptr;
+        if (thrown)
+            std::rethrow_exception(thrown);
     }
 
 private:
@@ -118,14 +126,15 @@ bool TaskTeam::takePiece(uint64_t job) {
                                          std::memory_order_acquire))
             break;
     }
-    // The job cannot end, nor piece_ change, before this piece is counted done.
-    (*piece_)(static_cast<int>(claim & PieceBits));
+    // The job cannot end, nor its work change, before this piece is counted done.
+    run_(work_, static_cast<int>(claim & PieceBits));
     done_.fetch_add(1, std::memory_order_release);
     return true;
 }
 
-void TaskTeam::Share(int count, const std::function<void(int)> &piece) {
-    piece_ = &piece;
+void TaskTeam::share(int count, void (*run)(const void *, int), const void *work) {
+    run_ = run;
+    work_ = work;
     done_.store(0, std::memory_order_relaxed);
     const uint64_t job = (claim_.load(std::memory_order_relaxed) >> 32) + 1;
     claim_.store(job << 32 | static_cast<uint64_t>(count) << 16, std::memory_order_release);
