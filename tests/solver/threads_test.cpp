@@ -7,8 +7,12 @@
 #include "solver/driver.h"
 #include "solver/task_pool.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,4 +79,20 @@ TEST_F(Threads, ARunGivesTheSameBytesOnOneThreadAsOnAllOfThem) {
         for (int threads : {cores, 2 * cores + 1})
             EXPECT_TRUE(runOn(threads, mine.build) == alone) << mine.what << " on " << threads << " threads";
     }
+}
+
+// What the calling thread throws comes out only once every other thread has left the job, so that none
+// works on with what the job's end has freed.
+TEST(TaskPool, WhatTheCallingThreadThrowsComesOutOnceTheOthersHaveLeft) {
+    TaskPool::SetThreads(4);
+    std::atomic<int> left{0};
+    EXPECT_THROW(TaskPool::RunOnEach(4,
+                                     [&](int worker) {
+                                         if (worker == 0)
+                                             throw std::runtime_error("out of memory");
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                                         ++left;
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(left, 3);
 }
