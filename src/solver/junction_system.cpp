@@ -113,9 +113,10 @@ template <typename Term> double sumInFourRuns(int from, int to, Term term) {
 // first column's down: a block is what the dense kernels take out of it at a time, and the blocks can be
 // worked side by side.
 constexpr int UpdateBlock = 64;
-// A piece of a panel's update of the rest of a large front takes this many rows below the diagonal at most:
-// pieces small enough for the cores to finish together.
-constexpr int RestRows = 128;
+// A piece of a panel's update of the rest of a large front above the subtrees takes this many rows below the
+// diagonal at most: pieces small enough for the cores to finish together. Within a subtree, which one thread
+// works, a piece takes all its rows, each piece a call of the dense kernels.
+constexpr int SharedRows = 128;
 
 // A front as it is worked where it lies: its first `columns` columns are the supernode's block of the factor
 // (all rows, `size` apart), the rest its update for the parent, on the rows below the diagonal: packed
@@ -193,6 +194,21 @@ void addRun(double *__restrict target, const double *__restrict update, int coun
         target[m] += update[m];
 }
 
+// visit(j, entries) for each column j = from .. to - 1 of the front, with the start of its entries below the
+// diagonal: the block's columns a stride apart, a small front's update's each after the one before.
+template <typename Visit> void forColumns(const Front &front, int from, int to, Visit visit) {
+    int j = from;
+    double *entries = front.block + static_cast<std::ptrdiff_t>(j) * front.size + j + 1;
+    for (const int last = std::min(to, front.columns); j < last; ++j, entries += front.size + 1)
+        visit(j, entries);
+    if (j < to && !front.Large())
+        for (entries = front.update + front.UpdateLower(j - front.columns); j < to;
+             entries += front.size - j - 1, ++j)
+            visit(j, entries);
+    for (; j < to; ++j)
+        visit(j, front.Lower(j));
+}
+
 // Columns k and k + 1 (scaled) taken out of columns from .. to - 1, each on its rows below its diagonal,
 // both in one pass over each target so that it is read and written once; as taking them one after the
 // other does, term by term.
@@ -200,11 +216,10 @@ void updateByTwo(const Front &front, int k, int from, int to) {
     const int size = front.size;
     const double *__restrict first = front.block + static_cast<std::ptrdiff_t>(k) * size;
     const double *__restrict second = first + size;
-    for (int j = from; j < to; ++j) {
+    forColumns(front, from, to, [&](int j, double *__restrict target) {
         const double a = first[j], b = second[j];
         if (a == 0 && b == 0) // b is 0 beside a nonzero a only where a link's weight is 0
-            continue;
-        double *__restrict target = front.Lower(j);
+            return;
         const int count = size - j - 1;
         if (b == 0) {
             takeOut(target, first + j + 1, a, count);
@@ -215,15 +230,16 @@ void updateByTwo(const Front &front, int k, int from, int to) {
             for (int i = 0; i < count; ++i)
                 target[i] = (target[i] - x[i] * a) - y[i] * b;
         }
-    }
+    });
 }
 
 // Column k (scaled) taken out of columns from .. to - 1 on their rows below the diagonal.
 void updateByOne(const Front &front, int k, int from, int to) {
     const double *column = front.block + static_cast<std::ptrdiff_t>(k) * front.size;
-    for (int j = from; j < to; ++j)
+    forColumns(front, from, to, [&](int j, double *target) {
         if (column[j] != 0)
-            takeOut(front.Lower(j), column + j + 1, column[j], front.size - j - 1);
+            takeOut(target, column + j + 1, column[j], front.size - j - 1);
+    });
 }
 
 // Eliminates columns from .. to - 1 of the front (below the diagonal it holds minus the weights between its
@@ -276,11 +292,12 @@ void toWeightShares(double *f, int size, int from, int to, const double *inverse
 // Panel columns from .. to - 1 (scaled) taken out of the rest of a large front, on the rows below the
 // diagonal, by the dense kernels, in pieces: the rest's columns cut into pieces of UpdateBlock columns (the
 // block's from the first after the panel, the update's as its blocks are), and each piece of columns into
-// its square on the diagonal and its rows below, RestRows at a time. Whichever thread takes a piece, it is
+// its square on the diagonal and its rows below, rowsAtATime at a time. Whichever thread takes a piece, it is
 // worked alike.
 class RestUpdate {
 public:
-    RestUpdate(const Front &front, int from, int to) : front_(front), from_(from), to_(to) {
+    RestUpdate(const Front &front, int from, int to, int rowsAtATime)
+        : front_(front), from_(from), to_(to), rowsAtATime_(rowsAtATime) {
         blockPieces_ = (front.columns - to + UpdateBlock - 1) / UpdateBlock;
         columnPieces_ = blockPieces_ + (front.Below() + UpdateBlock - 1) / UpdateBlock;
         for (int c = 0; c < columnPieces_; ++c)
@@ -297,8 +314,9 @@ public:
         for (; piece >= piecesOf(c); ++c)
             piece -= piecesOf(c);
         const Columns columns = columnsOf(c);
-        const int first = piece == 0 ? columns.first : columns.first + columns.width + (piece - 1) * RestRows;
-        const int rows = piece == 0 ? columns.width : std::min(RestRows, front_.size - first);
+        const int first =
+            piece == 0 ? columns.first : columns.first + columns.width + (piece - 1) * rowsAtATime_;
+        const int rows = piece == 0 ? columns.width : std::min(rowsAtATime_, front_.size - first);
         const Block block(front_.block, front_.size, front_.columns);
         auto panelRows = [&](int from, int count) { return block.block(from, from_, count, to_ - from_); };
         using Target = Eigen::Map<Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
@@ -327,19 +345,20 @@ private:
         return {front_.update + front_.BlockAt(first), below - first, front_.columns + first,
                 front_.columns + first, std::min(UpdateBlock, below - first)};
     }
-    // Its square on the diagonal, then its rows below RestRows at a time.
+    // Its square on the diagonal, then its rows below rowsAtATime_ at a time.
     int piecesOf(int c) const {
         const Columns columns = columnsOf(c);
-        return 1 + (front_.size - columns.first - columns.width + RestRows - 1) / RestRows;
+        return 1 + (front_.size - columns.first - columns.width + rowsAtATime_ - 1) / rowsAtATime_;
     }
 
     Front front_;
-    int from_, to_, blockPieces_ = 0, columnPieces_ = 0, pieces_ = 0;
+    int from_, to_, rowsAtATime_, blockPieces_ = 0, columnPieces_ = 0, pieces_ = 0;
 };
 
 // Factorises the front's columns and leaves its update worked by them, with its rows' groundings: what its
-// parent adds. With a team, a panel's update of the rest of a large front is shared out where it pays.
-bool partialFactor(const Front &front, double *g, TaskTeam *team) {
+// parent adds. A front `above` the subtrees has its panels' updates of the rest of it cut into pieces
+// small enough to share, shared out with a team where it pays.
+bool partialFactor(const Front &front, double *g, bool above, TaskTeam *team) {
     const int size = front.size, columns = front.columns;
     double inverse[std::max(SmallFront, Panel)];
     if (!front.Large()) {
@@ -352,7 +371,7 @@ bool partialFactor(const Front &front, double *g, TaskTeam *team) {
         const int to = std::min(columns, from + Panel);
         if (!eliminate(front, g, from, to, to, inverse))
             return false;
-        const RestUpdate rest(front, from, to);
+        const RestUpdate rest(front, from, to, above ? SharedRows : size);
         if (team != nullptr && rest.Cost() >= SharedWork)
             team->Share(rest.Pieces(), [&](int piece) { rest.Run(piece); });
         else
@@ -669,7 +688,7 @@ bool JunctionSystem::Factorize() {
     auto takeSubtrees = [&](int worker) {
         for (int t = nextSubtree++; t < subtrees; t = nextSubtree++) {
             for (int s = subtreeStart_[t]; s <= subtreeRoot_[t] && !failed; ++s)
-                if (!factorizeSupernode(s, areas.get(), scratch_[worker], nullptr))
+                if (!factorizeSupernode(s, areas.get(), scratch_[worker], false, nullptr))
                     failed = true;
             ++subtreesDone;
         }
@@ -689,15 +708,15 @@ bool JunctionSystem::Factorize() {
         while (subtreesDone < subtrees)
             std::this_thread::yield();
         for (std::size_t k = 0; k < above_.size() && !failed; ++k)
-            if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], threads > 1 ? &team : nullptr))
+            if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], true, threads > 1 ? &team : nullptr))
                 failed = true;
     });
     return !failed;
 }
 
 // Works supernode s's front where it lies: its block of the factor and its area in `areas`, with the
-// scratch of the thread that works it; `shared`: its dense work shared out on the machine's cores.
-bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, TaskTeam *team) {
+// scratch of the thread that works it; `above` the subtrees, with the team's threads where there is one.
+bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, bool above, TaskTeam *team) {
     int *relative = scratch.relative.data(), *into = scratch.into.data();
     const int first = superStart_[s], columns = superStart_[s + 1] - first;
     const int *rows = structure_.data() + structureStart_[s];
@@ -788,7 +807,7 @@ bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, 
     } else {
         gather(0, size, true);
     }
-    if (!partialFactor(front, g, team))
+    if (!partialFactor(front, g, above, team))
         return false;
     for (int k = 0; k < columns; ++k)
         grounded_[first + k] = g[k] / front.block[static_cast<std::ptrdiff_t>(k) * size + k];

@@ -72,7 +72,7 @@ private:
     };
     void analyse();
     void divideWork(const std::vector<int> &parent);
-    bool factorizeSupernode(int s, double *areas, Scratch &scratch, TaskTeam *team);
+    bool factorizeSupernode(int s, double *areas, Scratch &scratch, bool above, TaskTeam *team);
     // x (two doubles by place) from the last factor for b (by place).
     void substitute(const std::vector<double> &b, std::vector<double> &hi, std::vector<double> &lo);
     // b less what the flows of x take out of each unknown (by place); the sum of their magnitudes, and in
