@@ -10,7 +10,6 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -691,6 +690,7 @@ bool JunctionSystem::Factorize() {
                 if (!factorizeSupernode(s, areas.get(), scratch_[worker], false, nullptr))
                     failed = true;
             ++subtreesDone;
+            subtreesDone.notify_one();
         }
     };
     TaskPool::RunOnEach(threads, [&](int worker) {
@@ -705,8 +705,8 @@ bool JunctionSystem::Factorize() {
             ~Finish() { team.Finish(); }
         } finish{team};
         takeSubtrees(0);
-        while (subtreesDone < subtrees)
-            std::this_thread::yield();
+        for (int done = subtreesDone; done < subtrees; done = subtreesDone)
+            subtreesDone.wait(done);
         for (std::size_t k = 0; k < above_.size() && !failed; ++k)
             if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], true, threads > 1 ? &team : nullptr))
                 failed = true;

@@ -3,6 +3,7 @@
 #include "platform/System.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,15 +12,22 @@
 
 namespace {
 
-// A wait of one more turn: a pause of the processor at first, then the core given up to others, so that a
-// thread waiting long on a busy machine keeps no core from them.
-void waitATurn(int &turns) {
-    if (++turns < 4000) {
+// How long a thread waiting for work pauses before it sleeps: about what the calling thread takes between
+// two jobs of pieces (a panel's elimination), so that the next job finds the helpers awake, and short enough
+// that a wait for the next factorisation keeps no core busy.
+constexpr std::chrono::microseconds AwakeFor{500};
+
+// Waits, awake for AwakeFor and then asleep in sleep(), until ready().
+template <typename Ready, typename Sleep> void waitUntil(Ready ready, Sleep sleep) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int turns = 1; !ready(); ++turns) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
-    } else {
-        std::this_thread::yield();
+        if (turns % 64 == 0 && std::chrono::steady_clock::now() - start > AwakeFor) {
+            sleep();
+            turns = 0;
+        }
     }
 }
 
@@ -138,29 +146,33 @@ void TaskTeam::share(int count, void (*run)(const void *, int), const void *work
     done_.store(0, std::memory_order_relaxed);
     const uint64_t job = (claim_.load(std::memory_order_relaxed) >> 32) + 1;
     claim_.store(job << 32 | static_cast<uint64_t>(count) << 16, std::memory_order_release);
+    claim_.notify_all();
     while (takePiece(job)) {
     }
-    for (int turns = 0; done_.load(std::memory_order_acquire) < count;)
-        waitATurn(turns);
+    waitUntil([&] { return done_.load(std::memory_order_acquire) == count; },
+              [] { std::this_thread::yield(); });
 }
 
 void TaskTeam::Finish() {
     finished_.store(true, std::memory_order_release);
+    // A new job of no pieces wakes the helpers that sleep.
+    claim_.fetch_add(uint64_t{1} << 32, std::memory_order_acq_rel);
+    claim_.notify_all();
 }
 
 void TaskTeam::Help() {
     for (;;) {
-        uint64_t job = 0;
-        for (int turns = 0;; waitATurn(turns)) {
-            if (finished_.load(std::memory_order_acquire))
-                return;
-            const uint64_t claim = claim_.load(std::memory_order_acquire);
-            if ((claim & PieceBits) < (claim >> 16 & PieceBits)) {
-                job = claim >> 32;
-                break;
-            }
-        }
-        while (takePiece(job)) {
+        uint64_t claim = 0;
+        waitUntil(
+            [&] {
+                claim = claim_.load(std::memory_order_acquire);
+                return finished_.load(std::memory_order_acquire) ||
+                       (claim & PieceBits) < (claim >> 16 & PieceBits);
+            },
+            [&] { claim_.wait(claim, std::memory_order_acquire); });
+        if (finished_.load(std::memory_order_acquire))
+            return;
+        while (takePiece(claim >> 32)) {
         }
     }
 }
