@@ -85,10 +85,8 @@ constexpr int Panel = 32;
 // The work (multiplications and additions) below which a piece of the factorisation is not worth handing to
 // another thread: about a tenth of a millisecond, many times what waking a thread costs.
 constexpr double SharedWork = 2e5;
-// The subtrees factorised side by side are cut until there are this many: a few to a core, so that the
-// cores finish together however the work falls among them, and no more, for the work cut off them above
-// is worked by all the threads together a piece at a time, with waits between the pieces.
-constexpr std::size_t SharedSubtrees = 16;
+// The most cuts of the tree of supernodes tried when it is divided among the threads.
+constexpr std::size_t MostCuts = 256;
 // Of the largest flow, the imbalance that the flows of a solution may leave in all: it bounds the error of
 // every flow, for an imbalance spreads through the links as a flow no larger than itself.
 constexpr double Balanced = 1e-10;
@@ -112,10 +110,9 @@ template <typename Term> double sumInFourRuns(int from, int to, Term term) {
 // first column's down: a block is what the dense kernels take out of it at a time, and the blocks can be
 // worked side by side.
 constexpr int UpdateBlock = 64;
-// A piece of a panel's update of the rest of a large front above the subtrees takes this many rows below the
-// diagonal at most: pieces small enough for the cores to finish together. Within a subtree, which one thread
-// works, a piece takes all its rows, each piece a call of the dense kernels.
-constexpr int SharedRows = 128;
+// A piece of a panel's update of the rest of a large front takes this many rows below the diagonal at most:
+// pieces small enough for the cores to finish together.
+constexpr int RestRows = 128;
 
 // A front as it is worked where it lies: its first `columns` columns are the supernode's block of the factor
 // (all rows, `size` apart), the rest its update for the parent, on the rows below the diagonal: packed
@@ -291,12 +288,11 @@ void toWeightShares(double *f, int size, int from, int to, const double *inverse
 // Panel columns from .. to - 1 (scaled) taken out of the rest of a large front, on the rows below the
 // diagonal, by the dense kernels, in pieces: the rest's columns cut into pieces of UpdateBlock columns (the
 // block's from the first after the panel, the update's as its blocks are), and each piece of columns into
-// its square on the diagonal and its rows below, rowsAtATime at a time. Whichever thread takes a piece, it is
-// worked alike.
+// its square on the diagonal and its rows below, RestRows at a time. Whichever thread takes a piece, and
+// whether the front is shared out or not, it is worked alike.
 class RestUpdate {
 public:
-    RestUpdate(const Front &front, int from, int to, int rowsAtATime)
-        : front_(front), from_(from), to_(to), rowsAtATime_(rowsAtATime) {
+    RestUpdate(const Front &front, int from, int to) : front_(front), from_(from), to_(to) {
         blockPieces_ = (front.columns - to + UpdateBlock - 1) / UpdateBlock;
         columnPieces_ = blockPieces_ + (front.Below() + UpdateBlock - 1) / UpdateBlock;
         for (int c = 0; c < columnPieces_; ++c)
@@ -313,9 +309,8 @@ public:
         for (; piece >= piecesOf(c); ++c)
             piece -= piecesOf(c);
         const Columns columns = columnsOf(c);
-        const int first =
-            piece == 0 ? columns.first : columns.first + columns.width + (piece - 1) * rowsAtATime_;
-        const int rows = piece == 0 ? columns.width : std::min(rowsAtATime_, front_.size - first);
+        const int first = piece == 0 ? columns.first : columns.first + columns.width + (piece - 1) * RestRows;
+        const int rows = piece == 0 ? columns.width : std::min(RestRows, front_.size - first);
         const Block block(front_.block, front_.size, front_.columns);
         auto panelRows = [&](int from, int count) { return block.block(from, from_, count, to_ - from_); };
         using Target = Eigen::Map<Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
@@ -344,20 +339,19 @@ private:
         return {front_.update + front_.BlockAt(first), below - first, front_.columns + first,
                 front_.columns + first, std::min(UpdateBlock, below - first)};
     }
-    // Its square on the diagonal, then its rows below rowsAtATime_ at a time.
+    // Its square on the diagonal, then its rows below RestRows at a time.
     int piecesOf(int c) const {
         const Columns columns = columnsOf(c);
-        return 1 + (front_.size - columns.first - columns.width + rowsAtATime_ - 1) / rowsAtATime_;
+        return 1 + (front_.size - columns.first - columns.width + RestRows - 1) / RestRows;
     }
 
     Front front_;
-    int from_, to_, rowsAtATime_, blockPieces_ = 0, columnPieces_ = 0, pieces_ = 0;
+    int from_, to_, blockPieces_ = 0, columnPieces_ = 0, pieces_ = 0;
 };
 
 // Factorises the front's columns and leaves its update worked by them, with its rows' groundings: what its
-// parent adds. A front `above` the subtrees has its panels' updates of the rest of it cut into pieces
-// small enough to share, shared out with a team where it pays.
-bool partialFactor(const Front &front, double *g, bool above, TaskTeam *team) {
+// parent adds. With a team, a panel's update of the rest of a large front is shared out where it pays.
+bool partialFactor(const Front &front, double *g, TaskTeam *team) {
     const int size = front.size, columns = front.columns;
     double inverse[std::max(SmallFront, Panel)];
     if (!front.Large()) {
@@ -370,7 +364,7 @@ bool partialFactor(const Front &front, double *g, bool above, TaskTeam *team) {
         const int to = std::min(columns, from + Panel);
         if (!eliminate(front, g, from, to, to, inverse))
             return false;
-        const RestUpdate rest(front, from, to, above ? SharedRows : size);
+        const RestUpdate rest(front, from, to);
         if (team != nullptr && rest.Cost() >= SharedWork)
             team->Share(rest.Pieces(), [&](int piece) { rest.Run(piece); });
         else
@@ -533,7 +527,8 @@ void JunctionSystem::analyse() {
         child_.insert(child_.end(), childrenOf[s].rbegin(), childrenOf[s].rend());
         childStart_.push_back(static_cast<int>(child_.size()));
     }
-    divideWork(parent);
+    parent_ = std::move(parent);
+    divideWork();
     factor_.assign(blockStart_.back(), 0.0);
     frontHigh_.assign(largestFront, 0.0);
     frontLow_.assign(largestFront, 0.0);
@@ -550,45 +545,85 @@ void JunctionSystem::analyse() {
 
 // The tree of supernodes cut into subtrees that are factorised side by side, each on one thread, and the
 // supernodes above them, factorised after them one by one, the dense work of a large front shared out. The
-// heaviest subtree is cut at its root while it holds work enough to share and the subtrees are few; a tree
-// of too little work for that is factorised whole on one thread.
-void JunctionSystem::divideWork(const std::vector<int> &parent) {
+// heaviest subtree is cut at its root over and over, and the tree is cut as far as takes the least time by
+// the work it leaves: the subtrees' shared among the threads (or the heaviest one's, where more), and the
+// work cut off them, its shared pieces shared; a tree that no cut makes quicker is factorised whole on one
+// thread. How the tree is cut changes nothing of the factor, only where and when each front is worked.
+void JunctionSystem::divideWork() {
+    const std::vector<int> &parent = parent_;
     const int supernodes = static_cast<int>(parent.size());
-    std::vector<double> work(static_cast<std::size_t>(supernodes), 0.0);
+    dividedFor_ = TaskPool::Threads();
+    const double threads = dividedFor_;
+    // Each supernode's work (multiplications and additions), and the time it takes above the subtrees,
+    // in the same units: its dense updates of the rest of a large front as shared.
+    std::vector<double> own(static_cast<std::size_t>(supernodes), 0.0), alone(own), work(own);
     std::vector<int> firstOf(static_cast<std::size_t>(supernodes));
     std::iota(firstOf.begin(), firstOf.end(), 0);
     for (int s = 0; s < supernodes; ++s) {
         const int columns = superStart_[s + 1] - superStart_[s];
-        const double size = columns + structureStart_[s + 1] - structureStart_[s];
+        const int size = columns + structureStart_[s + 1] - structureStart_[s];
         for (int k = 0; k < columns; ++k)
-            work[s] += (size - k - 1) * (size - k) / 2;
+            own[s] += (size - k - 1.0) * (size - k) / 2;
+        alone[s] = own[s];
+        for (int from = 0; size > SmallFront && from < columns; from += Panel) {
+            const RestUpdate rest(Front{nullptr, nullptr, size, columns}, from,
+                                  std::min(columns, from + Panel));
+            if (rest.Cost() >= SharedWork)
+                alone[s] -= rest.Cost() * (1 - 1 / threads);
+        }
+        work[s] += own[s];
         if (parent[s] >= 0) {
             work[parent[s]] += work[s];
             firstOf[parent[s]] = std::min(firstOf[parent[s]], firstOf[s]);
         }
     }
     auto lighter = [&](int a, int b) { return work[a] < work[b]; };
-    std::vector<int> subtrees;
+    std::vector<int> subtrees, cuts;
+    double below = 0, aboveTime = 0, best = 0;
     for (int s = 0; s < supernodes; ++s)
-        if (parent[s] < 0)
+        if (parent[s] < 0) {
             subtrees.push_back(s);
+            below += work[s];
+        }
     std::make_heap(subtrees.begin(), subtrees.end(), lighter);
-    std::vector<char> above(static_cast<std::size_t>(supernodes), 0);
-    while (!subtrees.empty() && subtrees.size() < SharedSubtrees) {
+    best = below;
+    std::size_t bestCuts = 0;
+    // Cut while the heaviest subtree holds work enough to share.
+    while (!subtrees.empty() && cuts.size() < MostCuts) {
         const int heaviest = subtrees.front();
-        if (work[heaviest] < 2 * SharedWork || childStart_[heaviest] == childStart_[heaviest + 1])
+        if (childStart_[heaviest] == childStart_[heaviest + 1] || work[heaviest] < SharedWork)
             break;
         std::pop_heap(subtrees.begin(), subtrees.end(), lighter);
         subtrees.pop_back();
-        above[heaviest] = 1;
+        cuts.push_back(heaviest);
+        below -= own[heaviest];
+        aboveTime += alone[heaviest];
         for (int k = childStart_[heaviest]; k < childStart_[heaviest + 1]; ++k) {
             subtrees.push_back(child_[k]);
             std::push_heap(subtrees.begin(), subtrees.end(), lighter);
         }
+        const double time = aboveTime + std::max(work[subtrees.front()], below / threads);
+        // Sharing costs the threads' waking and waiting: a cut must win at least that.
+        if (time + SharedWork < best) {
+            best = time;
+            bestCuts = cuts.size();
+        }
+    }
+    // The best cut found, made again.
+    std::vector<char> above(static_cast<std::size_t>(supernodes), 0);
+    subtrees.clear();
+    for (int s = 0; s < supernodes; ++s)
+        if (parent[s] < 0)
+            subtrees.push_back(s);
+    for (std::size_t c = 0; c < bestCuts; ++c) {
+        above[cuts[c]] = 1;
+        subtrees.erase(std::find(subtrees.begin(), subtrees.end(), cuts[c]));
+        subtrees.insert(subtrees.end(), child_.begin() + childStart_[cuts[c]],
+                        child_.begin() + childStart_[cuts[c] + 1]);
     }
     // The heaviest first, so that the last to finish is a light one.
     std::sort(subtrees.begin(), subtrees.end(), [&](int a, int b) { return work[a] > work[b]; });
-    shared_ = subtrees.size() > 1 && work[subtrees[1]] >= SharedWork;
+    shared_ = bestCuts > 0;
     subtreeStart_.clear();
     subtreeRoot_.clear();
     for (int root : subtrees) {
@@ -669,6 +704,9 @@ bool JunctionSystem::Factorize() {
         return false;
     for (int v = 0; v < n; ++v)
         ground_[place_[v]] = grounding_[v];
+    // The tree is divided for as many threads as there are now.
+    if (dividedFor_ != TaskPool::Threads())
+        divideWork();
     // The areas are needed only while the factor is worked out.
     const std::unique_ptr<double[]> areas = std::make_unique_for_overwrite<double[]>(areas_);
     const int threads = shared_ ? TaskPool::Threads() : 1;
@@ -687,7 +725,7 @@ bool JunctionSystem::Factorize() {
     auto takeSubtrees = [&](int worker) {
         for (int t = nextSubtree++; t < subtrees; t = nextSubtree++) {
             for (int s = subtreeStart_[t]; s <= subtreeRoot_[t] && !failed; ++s)
-                if (!factorizeSupernode(s, areas.get(), scratch_[worker], false, nullptr))
+                if (!factorizeSupernode(s, areas.get(), scratch_[worker], nullptr))
                     failed = true;
             ++subtreesDone;
             subtreesDone.notify_one();
@@ -708,15 +746,15 @@ bool JunctionSystem::Factorize() {
         for (int done = subtreesDone; done < subtrees; done = subtreesDone)
             subtreesDone.wait(done);
         for (std::size_t k = 0; k < above_.size() && !failed; ++k)
-            if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], true, threads > 1 ? &team : nullptr))
+            if (!factorizeSupernode(above_[k], areas.get(), scratch_[0], threads > 1 ? &team : nullptr))
                 failed = true;
     });
     return !failed;
 }
 
 // Works supernode s's front where it lies: its block of the factor and its area in `areas`, with the
-// scratch of the thread that works it; `above` the subtrees, with the team's threads where there is one.
-bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, bool above, TaskTeam *team) {
+// scratch of the thread that works it and, above the subtrees, with the team's threads where there is one.
+bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, TaskTeam *team) {
     int *relative = scratch.relative.data(), *into = scratch.into.data();
     const int first = superStart_[s], columns = superStart_[s + 1] - first;
     const int *rows = structure_.data() + structureStart_[s];
@@ -807,7 +845,7 @@ bool JunctionSystem::factorizeSupernode(int s, double *areas, Scratch &scratch, 
     } else {
         gather(0, size, true);
     }
-    if (!partialFactor(front, g, above, team))
+    if (!partialFactor(front, g, team))
         return false;
     for (int k = 0; k < columns; ++k)
         grounded_[first + k] = g[k] / front.block[static_cast<std::ptrdiff_t>(k) * size + k];

@@ -71,8 +71,8 @@ private:
         std::vector<int> relative, into;
     };
     void analyse();
-    void divideWork(const std::vector<int> &parent);
-    bool factorizeSupernode(int s, double *areas, Scratch &scratch, bool above, TaskTeam *team);
+    void divideWork();
+    bool factorizeSupernode(int s, double *areas, Scratch &scratch, TaskTeam *team);
     // x (two doubles by place) from the last factor for b (by place).
     void substitute(const std::vector<double> &b, std::vector<double> &hi, std::vector<double> &lo);
     // b less what the flows of x take out of each unknown (by place); the sum of their magnitudes, and in
@@ -93,9 +93,9 @@ private:
     std::vector<int> columnStart_, row_;
     std::vector<double> weight_, grounding_;
     // Supernode s holds columns superStart_[s] .. superStart_[s + 1] - 1; its rows below them are
-    // structure_[structureStart_[s]] .. (ascending); its children are child_[childStart_[s]] .. (the last
-    // first).
-    std::vector<int> superStart_, structureStart_, structure_, childStart_, child_;
+    // structure_[structureStart_[s]] .. (ascending); its parent is parent_[s] (-1 at a root), its children
+    // child_[childStart_[s]] .. (the last first).
+    std::vector<int> superStart_, structureStart_, structure_, parent_, childStart_, child_;
     // Each supernode's block of the factor: its columns by all its rows (its own, then its structure); each
     // column holds its pivot on the diagonal and below it each row's weight to it over the pivot.
     std::vector<std::size_t> blockStart_;
@@ -106,9 +106,11 @@ private:
     std::vector<std::size_t> areaAt_;
     std::size_t areas_ = 0;
     // The subtrees factorised side by side (supernodes subtreeStart_[t] .. subtreeRoot_[t]), the heaviest
-    // first, then the supernodes above them, ascending; shared_: worth the machine's cores.
+    // first, then the supernodes above them, ascending, as divided for dividedFor_ threads; shared_: worth
+    // the machine's cores.
     std::vector<int> subtreeStart_, subtreeRoot_, above_;
     bool shared_ = false;
+    int dividedFor_ = 0;
     std::size_t childRows_ = 0;    // the most rows a supernode's children have in all
     std::vector<Scratch> scratch_; // by thread
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
