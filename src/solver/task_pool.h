@@ -19,7 +19,8 @@ void RunOnEach(int threads, const std::function<void(int worker)> &body);
 } // namespace TaskPool
 
 // Threads held together for a run of small jobs handed out one after the other by one of them, the leader:
-// the others wait for each job spinning, so that it starts at once, and take its pieces as they come.
+// the others wait for the next job awake for a while, so that it starts at once, and take its pieces as they
+// come.
 class TaskTeam {
 public:
     // On the leader: runs piece(i) for every i = 0 .. count - 1 (at most 65,535), the leader taking pieces
