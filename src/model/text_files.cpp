@@ -279,57 +279,73 @@ float LenientSingle(double x) {
 
 namespace {
 
-// The decimal digits of x rounded to `precision` significant digits without printf, which the standard
-// library's precise conversions go through (slow when a file holds millions of numbers). Whole numbers
-// below 10^7 are exact; otherwise the shortest decimal form serves when it is also the correct rounding:
-// it has no more digits, and the value's spacing is finer than the decimal grid, which for singles fails
-// at mantissas of 8 and above. False for those, subnormals and non-finite values.
-template <typename F> bool quickDigits(F x, int precision, DecimalDigits &d) {
-    const F magnitude = std::fabs(x);
-    if (!(magnitude >= std::numeric_limits<F>::min()) || magnitude == std::numeric_limits<F>::infinity())
-        return false;
-    d.count = 0;
-    if (magnitude < static_cast<F>(1e7) && x == std::trunc(x) && precision >= 7) {
-        char whole[16];
-        const char *end = std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(magnitude)).ptr;
-        d.exponent = static_cast<int>(end - whole) - 1;
-        while (end > whole + 1 && end[-1] == '0')
-            --end;
-        for (const char *p = whole; p != end; ++p)
-            d.digits[d.count++] = *p;
-        return true;
-    }
+// The shortest decimal digits that read back as |x| (finite, not 0), side by side, and their exponent: one
+// call of the standard library, no trial.
+template <typename F> void shortestDigits(F x, DecimalDigits &d) {
     char scientific[64];
     const char *end =
-        std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific)
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(x), std::chars_format::scientific)
             .ptr;
     const char *p = scientific;
+    d.count = 0;
     for (; p != end && *p != 'e'; ++p)
         if (*p != '.' && d.count < static_cast<int>(sizeof d.digits))
             d.digits[d.count++] = *p;
-    if (d.count > precision ||
-        (sizeof(F) == 4 && (d.digits[0] >= '8' || (d.count == 1 && d.digits[0] == '1'))))
+    // The exponent: its sign, then its digits.
+    int exponent = 0;
+    for (const char *q = p + 2; q < end; ++q)
+        exponent = 10 * exponent + (*q - '0');
+    d.exponent = p[1] == '-' ? -exponent : exponent;
+}
+
+// Whole numbers below 10^7, exactly.
+template <typename F> bool wholeDigits(F x, int precision, DecimalDigits &d) {
+    const F magnitude = std::fabs(x);
+    if (!(magnitude < static_cast<F>(1e7)) || x != std::trunc(x) || precision < 7)
         return false;
-    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, d.exponent);
+    char whole[16];
+    const char *end = std::to_chars(whole, whole + sizeof whole, static_cast<int64_t>(magnitude)).ptr;
+    d.exponent = static_cast<int>(end - whole) - 1;
+    while (end > whole + 1 && end[-1] == '0')
+        --end;
+    d.count = 0;
+    for (const char *p = whole; p != end; ++p)
+        d.digits[d.count++] = *p;
     return true;
 }
 
+// Whether the shortest digits of a normal x, no more than `precision` of them, are also x rounded to
+// `precision` digits: the value's spacing is finer than the decimal grid, which for singles fails at
+// mantissas of 8 and above.
+template <typename F> bool shortestRounds(F x, int precision, const DecimalDigits &d) {
+    return std::fabs(x) >= std::numeric_limits<F>::min() && d.count <= precision &&
+           !(sizeof(F) == 4 && (d.digits[0] >= '8' || (d.count == 1 && d.digits[0] == '1')));
+}
+
+// The decimal digits of x rounded to `precision` significant digits without printf, which the standard
+// library's precise conversions go through (slow when a file holds millions of numbers). False for the few
+// values whose shortest digits are not that rounding, subnormals and non-finite values.
+template <typename F> bool quickDigits(F x, int precision, DecimalDigits &d) {
+    if (x == 0 || !std::isfinite(x))
+        return false;
+    if (wholeDigits(x, precision, d))
+        return true;
+    shortestDigits(x, d);
+    return shortestRounds(x, precision, d);
+}
+
 // std::to_chars in general format with `precision` significant digits, mostly without printf; with
-// `readBack`, as many more as the value needs to read back as itself (its shortest digits).
+// `readBack`, as many more as the value needs to read back as itself.
 template <typename F> char *generalForm(char *first, char *last, F x, int precision, bool readBack) {
     DecimalDigits d;
-    if (!quickDigits(x, precision, d)) {
-        if (readBack && std::isfinite(x)) {
-            char shortest[64];
-            const char *end = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x),
-                                            std::chars_format::scientific)
-                                  .ptr;
-            const char *exponent = std::find(static_cast<const char *>(shortest), end, 'e');
-            const int digits = static_cast<int>(exponent - shortest) - (shortest[1] == '.' ? 1 : 0);
-            precision = std::max(precision, digits);
-        }
-        return std::to_chars(first, last, x, std::chars_format::general, precision).ptr;
+    bool quick = quickDigits(x, precision, d);
+    // Shortest digits no fewer than `precision` are all needed to read back: the value is written as them.
+    if (!quick && readBack && d.count >= precision) {
+        precision = d.count;
+        quick = true;
     }
+    if (!quick)
+        return std::to_chars(first, last, x, std::chars_format::general, precision).ptr;
     char *o = first;
     if (x < 0)
         *o++ = '-';
@@ -390,12 +406,11 @@ void appendGeneral(std::string &out, F x, int digits, char separator, bool print
     }
     for (char *p = b; p != end; ++p) {
         if (*p == '.')
-            out += separator;
+            *p = separator;
         else if (*p == 'e')
-            out += 'E';
-        else
-            out += *p;
+            *p = 'E';
     }
+    out.append(b, end);
     if (printed)
         out += ' ';
 }

@@ -13,10 +13,16 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <tuple>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace VB {
 namespace {
@@ -181,6 +187,15 @@ void SetConfigValue(int64_t root, const std::string &key, const std::string &nam
 
 void ClearConfigValues() {
     configValues().clear();
+}
+
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 bool StartProgram(const std::string &path) {

@@ -73,6 +73,10 @@ std::optional<ConfigValue> QueryConfigValue(int64_t root, const std::string &key
 void SetConfigValue(int64_t root, const std::string &key, const std::string &name, ConfigValue value);
 void ClearConfigValues();
 
+// The processor cores this program may run on (at least 1): those the system lets it use, which may be
+// fewer than the machine has.
+int UsableCores();
+
 // Starts a program in a normal window with the focus; false when it cannot be started. Tests install a
 // starter that records the path instead (an empty function restores the system's).
 bool StartProgram(const std::string &path);

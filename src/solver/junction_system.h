@@ -7,6 +7,10 @@
 //   links stay the same, so a run again orders, analyses and allocates nothing;
 // - the factor is supernodal: columns that share their pattern below the diagonal are factorised together
 //   as one dense block (multifrontal), so the arithmetic runs on dense blocks instead of entry by entry;
+//   each front is worked where its block of the factor and its update for the parent lie, nothing copied;
+// - on a large network independent subtrees of the elimination tree are factorised side by side on the
+//   machine's cores (TaskPool), and the dense work above them shared out; every piece is worked alike on
+//   whatever thread, so the factor is the same to the last bit on one thread or on many;
 // - every pivot is the unknown's grounding plus the weights of its links still to be eliminated, each
 //   grounding carried through the elimination, so no pivot is formed by a subtraction and weights that
 //   span many orders of magnitude factorise as exactly as narrow ones;
@@ -21,6 +25,8 @@
 #include <vector>
 
 #include "solver/fill_ordering.h"
+
+class TaskTeam;
 
 class JunctionSystem {
 public:
@@ -59,7 +65,14 @@ public:
     uint64_t Generation() const { return generation_; }
 
 private:
+    // What a thread works a front with: a row's place in the front (by place), its children's rows' places
+    // in it (child after child).
+    struct Scratch {
+        std::vector<int> relative, into;
+    };
     void analyse();
+    void divideWork();
+    bool factorizeSupernode(int s, double *areas, Scratch &scratch, TaskTeam *team);
     // x (two doubles by place) from the last factor for b (by place).
     void substitute(const std::vector<double> &b, std::vector<double> &hi, std::vector<double> &lo);
     // b less what the flows of x take out of each unknown (by place); the sum of their magnitudes, and in
@@ -80,20 +93,26 @@ private:
     std::vector<int> columnStart_, row_;
     std::vector<double> weight_, grounding_;
     // Supernode s holds columns superStart_[s] .. superStart_[s + 1] - 1; its rows below them are
-    // structure_[structureStart_[s]] .. (ascending); its children are the childCount_[s] supernodes just
-    // before it whose updates are still to be added.
-    std::vector<int> superStart_, structureStart_, structure_, childCount_;
+    // structure_[structureStart_[s]] .. (ascending); its parent is parent_[s] (-1 at a root), its children
+    // child_[childStart_[s]] .. (the last first).
+    std::vector<int> superStart_, structureStart_, structure_, parent_, childStart_, child_;
     // Each supernode's block of the factor: its columns by all its rows (its own, then its structure); each
     // column holds its pivot on the diagonal and below it each row's weight to it over the pivot.
-    std::vector<std::size_t> blockStart_, updateAt_;
+    std::vector<std::size_t> blockStart_;
     std::vector<double> factor_;
     std::vector<double> grounded_; // by place: each column's grounding over its pivot
-    // The groundings of the rows of the front being factorised (the front itself is worked where its block
-    // of factor_ begins); updates waiting for their parent, each its strict lower triangle packed by
-    // column, then its rows' groundings.
-    std::vector<double> frontGround_, stack_;
-    // A row's place in the current front; a child's rows' places in it; supernodes on the stack.
-    std::vector<int> relative_, into_, waiting_;
+    // Where each supernode's area lies among the areas_ doubles a factorisation works in: the groundings of
+    // its front's rows, then its update (what its parent adds).
+    std::vector<std::size_t> areaAt_;
+    std::size_t areas_ = 0;
+    // The subtrees factorised side by side (supernodes subtreeStart_[t] .. subtreeRoot_[t]), the heaviest
+    // first, then the supernodes above them, ascending, as divided for dividedFor_ threads; shared_: worth
+    // the machine's cores.
+    std::vector<int> subtreeStart_, subtreeRoot_, above_;
+    bool shared_ = false;
+    int dividedFor_ = 0;
+    std::size_t childRows_ = 0;    // the most rows a supernode's children have in all
+    std::vector<Scratch> scratch_; // by thread
     std::vector<double> ground_, b_, r_, y_, hi_, lo_, dhi_, dlo_; // by place
     std::vector<double> frontHigh_, frontLow_; // by a supernode's row: what the solve works on side by side
     uint64_t generation_ = 0;

@@ -24,6 +24,7 @@
 #include "solver/network_solve.h"
 #include "solver/simulation_ui.h"
 #include "solver/solver_layers.h"
+#include "solver/task_pool.h"
 
 #include <memory>
 #include <type_traits>
@@ -156,6 +157,7 @@ void ResetCoreState() {
     VB::SetPrinterPageSizeProvider({});
     VB::ForgetPlaces();
     VB::SetFrameReport({});
+    TaskPool::SetThreads(0);
 }
 
 std::vector<std::string> CoreGlobalNames() {

@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -227,6 +228,33 @@ TEST(NumberForms, SevenDigitRoundingMatchesThePreciseConversionWhereShortFormsMi
         std::string text;
         AppendNumberText(text, v, '.');
         EXPECT_EQ(text, expected) << v;
+    }
+}
+
+// A stored single is written in seven significant digits where they read back as it, else in the fewest
+// that do.
+TEST(NumberForms, StoredSinglesTakeSevenDigitsOrTheFewMoreTheyNeedToReadBack) {
+    const struct {
+        float value;
+        const char *text;
+    } cases[] = {
+        {-0.85f, "-0.85"},
+        {8.59039949e9f, "8.590399E+09"}, // seven digits, the value rounded, though fewer read back too
+        {1.4e-45f, "1.401298E-45"},      // the least subnormal, in seven
+        {1.00000012f, "1.0000001"},      // eight
+        {33554403.0f, "33554404"},       // a whole number of eight
+        {0.0100471685f, "0.0100471685"}, // nine
+        // A power of two, whose seven-digit rounding reads back as the single below it.
+        {std::ldexp(1.0f, 87), "1.5474251E+26"},
+        {FLT_MAX, "3.4028235E+38"},
+        {FLT_MIN, "1.1754944E-38"},
+        {-0.0f, "0"},
+    };
+    for (const auto &c : cases) {
+        std::string text;
+        AppendStoredNumber(text, c.value, '.');
+        EXPECT_EQ(text, c.text) << c.value;
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), c.value) << text;
     }
 }
 

@@ -11,6 +11,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 TEST(ScriptedMessageBoxes, AnswerFromTheScriptAndRecordEveryBox) {
     ScriptedDialogs boxes;
     boxes.Expect(VB::vbYes, "Save it").Expect(VB::vbOK).ExpectInput(std::string("North"));
@@ -94,6 +98,22 @@ TEST(PlatformServices, HourglassIsVisibleToTheTimers) {
     VB::SetScreenPointer(VB::vbDefault);
     EXPECT_EQ(VB::ScreenPointer(), VB::vbDefault);
 }
+
+#ifdef __linux__
+// The cores the program may use are those the system lets it run on, however many the machine has.
+TEST(PlatformServices, UsableCoresAreThoseTheProgramMayRunOn) {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int core = 0; CPU_COUNT(&one) == 0; ++core)
+        if (CPU_ISSET(core, &all))
+            CPU_SET(core, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(VB::UsableCores(), 1);
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(VB::UsableCores(), CPU_COUNT(&all));
+}
+#endif
 
 TEST(TestOutput, OffscreenPluginNoticesAreDroppedAndOtherMessagesPassOn) {
     // The test program's main installed the quiet handler.
